@@ -1,0 +1,39 @@
+# Native build: the portable core against Mesa, the unit and gl test layers.
+find_package(OpenGL REQUIRED)
+find_package(GTest REQUIRED)
+find_library(GLUT_LIBRARY NAMES glut REQUIRED)
+
+add_library(gyrolith_platform_posix STATIC platform/posix/clock.cpp ${platform_common})
+target_include_directories(gyrolith_platform_posix PUBLIC ${common_includes})
+target_link_libraries(gyrolith_platform_posix PUBLIC gyrolith_embedded_pictures)
+
+# Tests run the scene on a clock they set themselves.
+add_library(gyrolith_platform_fake STATIC platform/fake/clock.cpp ${platform_common})
+target_include_directories(gyrolith_platform_fake PUBLIC ${common_includes} ${CMAKE_SOURCE_DIR}/platform/fake)
+target_link_libraries(gyrolith_platform_fake PUBLIC gyrolith_embedded_pictures)
+
+set(gl_libraries OpenGL::GL OpenGL::GLU ${GLUT_LIBRARY})
+target_link_libraries(gyrolith_core PUBLIC ${gl_libraries})
+
+enable_testing()
+
+file(GLOB unit_sources CONFIGURE_DEPENDS tests/unit/*.cpp)
+add_executable(unit_tests ${unit_sources})
+target_link_libraries(unit_tests PRIVATE gyrolith_host_rules gyrolith_core gyrolith_platform_fake
+                      GTest::gtest_main)
+target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+
+file(GLOB gl_sources CONFIGURE_DEPENDS tests/gl/*.cpp)
+if(gl_sources)
+  add_executable(gl_tests ${gl_sources})
+  target_link_libraries(gl_tests PRIVATE gyrolith_core gyrolith_platform_fake GTest::gtest_main)
+  target_include_directories(gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+endif()
+
+# Native tools and benchmarks, one source each.
+file(GLOB tool_sources CONFIGURE_DEPENDS tools/*.cpp)
+foreach(source IN LISTS tool_sources)
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE gyrolith_core gyrolith_platform_fake)
+endforeach()

@@ -1,0 +1,60 @@
+# Windows build: the shipped gyrolith.scr, the win32 test layer and the Wine test tools.
+set(freeglut_root ${GYROLITH_FREEGLUT_ROOT})
+if(NOT freeglut_root)
+  set(freeglut_root ${CMAKE_SOURCE_DIR}/build/deps/freeglut-win32)
+endif()
+set(FREEGLUT_STATIC_LIBRARY ${freeglut_root}/lib/libfreeglut_static.a)
+if(NOT EXISTS ${FREEGLUT_STATIC_LIBRARY})
+  message(FATAL_ERROR "freeglut for Windows is missing: run scripts/build_freeglut.sh (make does)")
+endif()
+
+add_compile_definitions(FREEGLUT_STATIC WIN32_LEAN_AND_MEAN)
+target_include_directories(gyrolith_core PUBLIC ${freeglut_root}/include)
+target_link_libraries(gyrolith_core PUBLIC ${FREEGLUT_STATIC_LIBRARY} glu32 opengl32 gdi32 winmm)
+
+add_library(gyrolith_platform_win32 STATIC platform/win32/clock.cpp platform/win32/picture.cpp
+            ${platform_common})
+target_include_directories(gyrolith_platform_win32 PUBLIC ${common_includes})
+target_link_libraries(gyrolith_platform_win32 PUBLIC winmm gdi32)
+
+file(GLOB host_sources CONFIGURE_DEPENDS host/*.cpp)
+list(REMOVE_ITEM host_sources ${CMAKE_SOURCE_DIR}/host/main.cpp)
+add_library(gyrolith_host STATIC ${host_sources})
+target_include_directories(gyrolith_host PUBLIC ${common_includes})
+target_compile_definitions(gyrolith_host PRIVATE
+  GYROLITH_HOMEPAGE="${GYROLITH_HOMEPAGE}" GYROLITH_CONTACT="${GYROLITH_CONTACT}")
+target_link_libraries(gyrolith_host PUBLIC gyrolith_core gyrolith_platform_win32 user32 advapi32 shell32)
+
+set(static_link -static -static-libgcc -static-libstdc++)
+
+set(rc_defines
+  -I${CMAKE_SOURCE_DIR}/resources
+  -DGYROLITH_CREDIT_AUTHOR="${GYROLITH_CREDIT_AUTHOR}"
+  -DGYROLITH_CREDIT_CONTACT="${GYROLITH_CREDIT_CONTACT}"
+  -DGYROLITH_CREDIT_WEB="${GYROLITH_CREDIT_WEB}")
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
+
+add_executable(gyrolith WIN32 host/main.cpp resources/gyrolith.rc)
+set_target_properties(gyrolith PROPERTIES OUTPUT_NAME gyrolith SUFFIX .scr)
+target_link_libraries(gyrolith PRIVATE gyrolith_host ${static_link})
+target_compile_options(gyrolith PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
+set_source_files_properties(resources/gyrolith.rc PROPERTIES
+  OBJECT_DEPENDS "${present_picture_paths};${CMAKE_SOURCE_DIR}/resources/gyrolith.ico;${CMAKE_SOURCE_DIR}/resources/gyrolith.manifest;${CMAKE_SOURCE_DIR}/resources/resource.h")
+
+# GoogleTest for Windows from the source tree that Debian's googletest package installs.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+file(GLOB win32_test_sources CONFIGURE_DEPENDS tests/win32/*.cpp)
+if(win32_test_sources)
+  add_executable(win32_tests ${win32_test_sources} resources/gyrolith.rc)
+  target_link_libraries(win32_tests PRIVATE gyrolith_host gyrolith_embedded_pictures gtest_main ${static_link})
+  target_include_directories(win32_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_compile_options(win32_tests PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
+endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/wine/wine_tools.cmake)
+  include(${CMAKE_SOURCE_DIR}/tests/wine/wine_tools.cmake)
+endif()

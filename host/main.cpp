@@ -1,0 +1,53 @@
+// The entry: seeds the generator, reads the command line and the settings, runs the mode.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "command_line.h"
+#include "gl.h"
+#include "random.h"
+#include "run_mode.h"
+#include "saver_context.h"
+#include "saver_window.h"
+#include "scene_state.h"
+
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    seedRandom(timeGetTime());
+    appInstance = instance;
+
+    const ParsedCommandLine parsed = parseCommandLine(GetCommandLineA());
+    runMode = parsed.mode;
+    if (parsed.setsLargeTextures) {
+        scene.useLargeTextures = parsed.largeTextures;
+    }
+    HWND parent = parsed.ownerIsForeground
+                      ? GetForegroundWindow()
+                      : reinterpret_cast<HWND>(static_cast<UINT_PTR>(parsed.parent));
+
+    saverContext = new SaverContext();
+    saverContext->readSystemSettings();
+    saverContext->readSettings();
+    scene.detailLevel = saverContext->detail;
+
+    switch (runMode) {
+    case RunMode::Preview:
+    case RunMode::Saver: {
+        // The instrument's solids refuse to draw before GLUT is initialised.
+        int argc = 1;
+        char name[] = "gyrolith";
+        char* argv[] = {name, nullptr};
+        glutInit(&argc, argv);
+        runSaverWindow(parent, showCommand);
+        break;
+    }
+    case RunMode::Configure:
+    case RunMode::ChangePassword:
+    case RunMode::None:
+        // The settings dialog and the password change are not built yet.
+        break;
+    }
+
+    delete saverContext;
+    saverContext = nullptr;
+    return 0;
+}

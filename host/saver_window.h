@@ -1,0 +1,10 @@
+// The window the saver draws in, its OpenGL context and the frame loop.
+#pragma once
+#include <windows.h>
+
+extern HINSTANCE appInstance;
+extern HWND saverWindow;
+
+// Opens the full-screen window (Saver) or the child of `parent` (Preview), runs the frame loop
+// until the window is destroyed, and tears the context down.
+void runSaverWindow(HWND parent, int showCommand);

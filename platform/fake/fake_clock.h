@@ -1,0 +1,7 @@
+// A clock that tests set by hand, standing in for the system's time services.
+#pragma once
+#include "clock.h"
+
+void setFakeMilliseconds(std::uint32_t ms);
+// ok false makes localTimeOfDay report that the time cannot be had.
+void setFakeLocalTime(bool ok, LocalTime time);

@@ -1,0 +1,25 @@
+// Time services on POSIX systems: a monotonic millisecond count truncated to 32 bits.
+#include "clock.h"
+
+#include <ctime>
+
+std::uint32_t millisecondCounter() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+              static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<std::uint32_t>(ms);
+}
+
+bool localTimeOfDay(LocalTime& out) {
+    std::time_t now = std::time(nullptr);
+    if (now == static_cast<std::time_t>(-1)) {
+        return false;
+    }
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) {
+        return false;
+    }
+    out = LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
+    return true;
+}

@@ -1,0 +1,51 @@
+#include "atmosphere.h"
+
+#include "gl.h"
+#include "random.h"
+#include "scene_setup.h"
+#include "scene_state.h"
+
+// The day colour of the toggle differs slightly from the start's, as it always has.
+const Atmosphere daySetupAtmosphere = {{0.94484f, 0.94486f, 0.94473f, 1.0f}, 20.0f, 90.0f};
+const Atmosphere dayToggleAtmosphere = {{0.944f, 0.946f, 0.943f, 1.0f}, 20.0f, 90.0f};
+const Atmosphere nightAtmosphere = {{0.0f, 0.0f, 0.0f, 1.0f}, 60.0f, 110.0f};
+
+double setupPerspective[16];
+
+namespace {
+
+void applyAtmosphere(const Atmosphere& atmosphere) {
+    const float* c = atmosphere.clearColour;
+    glClearColor(c[0], c[1], c[2], c[3]);
+    const GLfloat fogColour[4] = {c[0], c[1], c[2], 1.0f};
+    glFogfv(GL_FOG_COLOR, fogColour);
+    glFogf(GL_FOG_START, atmosphere.fogStart);
+    glFogf(GL_FOG_END, atmosphere.fogEnd);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_DENSITY, 1.0f);
+}
+
+} // namespace
+
+void setupView(int width, int height) {
+    scene.dayMode = (nextRandom() % 2) == 1;
+
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    gluPerspective(40.0, aspect, 1.0, 500.0);
+    glGetDoublev(GL_PROJECTION_MATRIX, setupPerspective);
+    glMatrixMode(GL_MODELVIEW);
+
+    glEnable(GL_LIGHT0);
+    setupScene();
+
+    applyAtmosphere(scene.dayMode ? daySetupAtmosphere : nightAtmosphere);
+    glEnable(GL_FOG);
+}
+
+void toggleDayNight() {
+    applyAtmosphere(scene.dayMode ? nightAtmosphere : dayToggleAtmosphere);
+    scene.dayMode = !scene.dayMode;
+}

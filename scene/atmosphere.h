@@ -1,0 +1,22 @@
+// Projection and the two atmospheres: background clear colour and a linear fog of that colour.
+#pragma once
+
+struct Atmosphere {
+    float clearColour[4]; // also the fog colour
+    float fogStart;       // eye distance, scene units
+    float fogEnd;
+};
+
+extern const Atmosphere daySetupAtmosphere;
+extern const Atmosphere dayToggleAtmosphere;
+extern const Atmosphere nightAtmosphere;
+
+// The perspective that setupView multiplied onto the identity, column-major; frames reload it.
+extern double setupPerspective[16];
+
+// Once per run, with the rendering context current: draws dayMode, sets viewport and
+// perspective, enables light 0, runs setupScene and applies the atmosphere with its fog.
+void setupView(int width, int height);
+
+// Switches between day and night; shows from the next frame on.
+void toggleDayNight();

@@ -1,0 +1,39 @@
+#include "scene_setup.h"
+
+#include <algorithm>
+
+#include "random.h"
+#include "scene_state.h"
+#include "texture.h"
+
+Tessellation tessellationFor(std::int32_t detailLevel) {
+    double factor = detailLevel * 0.25 + 0.5;
+    Tessellation t{static_cast<float>(std::clamp(factor, 0.5, 1.0)), 4, 20};
+    if (detailLevel == 1) {
+        t.torusSides = 5;
+        t.torusRings = 30;
+    } else if (detailLevel == 2) {
+        t.torusSides = 6;
+        t.torusRings = 40;
+    }
+    return t;
+}
+
+float yawSpeedFromDraw(int draw) { return static_cast<float>((draw % 100 - 50) * 0.0019); }
+
+void setupScene() {
+    scene.yawSpeed = yawSpeedFromDraw(nextRandom());
+    const Tessellation t = tessellationFor(scene.detailLevel);
+    scene.sphereDetail = t.sphereDetail;
+    scene.torusSides = t.torusSides;
+    scene.torusRings = t.torusRings;
+    scene.zoom = -40.0f;
+    scene.cameraYaw = static_cast<float>(160 + nextRandom() % 40);
+    if (scene.useLargeTextures) {
+        scene.envTexture = loadTexture(115, 256);
+        scene.marbleTexture = loadTexture(112, 256);
+    } else {
+        scene.envTexture = loadTexture(128, 32);
+        scene.marbleTexture = loadTexture(127, 32);
+    }
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs every system package the project needs. Quick when all are present.
+set -euo pipefail
+
+packages=(
+  make cmake g++ clang libclang-rt-14-dev clang-format python3 valgrind
+  libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgtest-dev googletest libbenchmark-dev
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 dpkg-dev
+  wine wine32:i386 libgl1:i386 libglx0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
+  xvfb xauth xdotool imagemagick icoutils x11-apps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+sudo=""
+if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
+
+# freeglut for Windows is built from Debian's source package, which needs a deb-src entry.
+# It is derived from the machine's own apt sources, so no registry is named here.
+need_src=0
+if ! ls /etc/apt/sources.list.d/gyrolith-src.* >/dev/null 2>&1 && \
+   ! grep -rqs '^[[:space:]]*\(deb-src\|Types:.*deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  need_src=1
+fi
+
+if [ ${#missing[@]} -eq 0 ] && [ $need_src -eq 0 ]; then
+  exit 0
+fi
+
+if [ $need_src -eq 1 ]; then
+  tmp=$(mktemp)
+  if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1; then
+    for f in /etc/apt/sources.list.d/*.sources; do
+      sed -e 's/^Types:.*/Types: deb-src/' "$f" >>"$tmp"
+      echo >>"$tmp"
+    done
+    $sudo install -m 644 "$tmp" /etc/apt/sources.list.d/gyrolith-src.sources
+  else
+    grep -hE '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      sed -e 's/^\([[:space:]]*\)deb[[:space:]]/\1deb-src /' >"$tmp"
+    $sudo install -m 644 "$tmp" /etc/apt/sources.list.d/gyrolith-src.list
+  fi
+  rm -f "$tmp"
+fi
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
+$sudo apt-get update -q
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

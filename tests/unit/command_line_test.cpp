@@ -1,0 +1,103 @@
+// The command-line grammar against every shape of line the system or a user may give.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "command_line.h"
+
+namespace {
+
+struct LineCase {
+    const char* line;
+    RunMode mode;
+    std::uint32_t parent;
+    bool ownerIsForeground;
+    bool setsLargeTextures;
+    bool largeTextures;
+};
+
+const LineCase lineCases[] = {
+    {"saver.scr", RunMode::Configure, 0, false, false, false},
+    {"saver.scr ", RunMode::Configure, 0, false, false, false},
+    {"saver.scr    ", RunMode::Configure, 0, false, false, false},
+    {"saver.scr /c", RunMode::Configure, 0, true, false, false},
+    {"saver.scr /c::  ", RunMode::Configure, 0, true, false, false},
+    {"saver.scr /c:1234", RunMode::Configure, 1234, false, false, false},
+    {"saver.scr -C 1234", RunMode::Configure, 1234, false, false, false},
+    {"saver.scr c1234", RunMode::Configure, 1234, false, false, false},
+    {"saver.scr /p 1234", RunMode::Preview, 1234, false, true, false},
+    {"saver.scr /P:1234", RunMode::Preview, 1234, false, true, false},
+    {"saver.scr /l1234", RunMode::Preview, 1234, false, true, false},
+    {"saver.scr -L: :1234", RunMode::Preview, 1234, false, true, false},
+    {"saver.scr /p", RunMode::Preview, 0, false, true, false},
+    {"saver.scr /p 12ab", RunMode::Preview, 12, false, true, false},
+    {"saver.scr /p abc", RunMode::Preview, 0, false, true, false},
+    {"saver.scr /p -5", RunMode::Preview, 0xFFFFFFFBu, false, true, false},
+    {"saver.scr /p 4294967297", RunMode::Preview, 1, false, true, false},
+    {"saver.scr /p 99999999999999999999999", RunMode::Preview, 4135583743u, false, true, false},
+    {"saver.scr /s", RunMode::Saver, 0, false, true, true},
+    {"saver.scr -S", RunMode::Saver, 0, false, true, true},
+    {"saver.scr s", RunMode::Saver, 0, false, true, true},
+    {"saver.scr /screen", RunMode::Saver, 0, false, true, true},
+    {"saver.scr /s 1234", RunMode::Saver, 0, false, true, true},
+    {"saver.scr /a 1234", RunMode::ChangePassword, 1234, false, false, false},
+    {"saver.scr /A:77", RunMode::ChangePassword, 77, false, false, false},
+    {"saver.scr /a", RunMode::ChangePassword, 0, false, false, false},
+    {"saver.scr /x", RunMode::None, 0, false, false, false},
+    {"saver.scr /", RunMode::None, 0, false, false, false},
+    {"saver.scr //s", RunMode::None, 0, false, false, false},
+    {"saver.scr --s", RunMode::None, 0, false, false, false},
+    {"\"C:\\Program Files\\My Savers\\saver.scr\" /s", RunMode::Saver, 0, false, true, true},
+    {"\"C:\\Program Files\\saver.scr\"", RunMode::Configure, 0, false, false, false},
+    {"\"C:\\Program Files\\saver.scr\"/p 5", RunMode::Preview, 5, false, true, false},
+    {"\"C:\\unterminated /s", RunMode::Configure, 0, false, false, false},
+    {"saver.scr/s", RunMode::Configure, 0, false, false, false},
+    {"\"saver.scr\"\t/s", RunMode::None, 0, false, false, false},
+    {"saver.scr \t/s", RunMode::None, 0, false, false, false},
+    {"", RunMode::Configure, 0, false, false, false},
+};
+
+TEST(CommandLine, EveryCaseOfTheGrammar) {
+    for (const LineCase& c : lineCases) {
+        SCOPED_TRACE(c.line);
+        const ParsedCommandLine parsed = parseCommandLine(c.line);
+        EXPECT_EQ(parsed.mode, c.mode);
+        EXPECT_EQ(parsed.parent, c.parent);
+        EXPECT_EQ(parsed.ownerIsForeground, c.ownerIsForeground);
+        EXPECT_EQ(parsed.setsLargeTextures, c.setsLargeTextures);
+        if (c.setsLargeTextures) {
+            EXPECT_EQ(parsed.largeTextures, c.largeTextures);
+        }
+    }
+}
+
+TEST(CommandLine, NullLineReadsAsEmpty) {
+    EXPECT_EQ(parseCommandLine(nullptr).mode, RunMode::Configure);
+}
+
+TEST(CommandLine, HandleReadsLikeAtoiAndWrapsModulo32Bits) {
+    EXPECT_EQ(readHandle("  \t+42x"), 42u);
+    EXPECT_EQ(readHandle("4294967295"), 4294967295u);
+    EXPECT_EQ(readHandle("4294967296"), 0u);
+    EXPECT_EQ(readHandle("-"), 0u);
+    EXPECT_EQ(readHandle(""), 0u);
+}
+
+// Random lines built from the grammar's own characters must never crash or read out of bounds
+// (the sanitizers watch); the fuzz target under tests/fuzz does the same coverage-guided.
+TEST(CommandLine, RandomLinesAreHandled) {
+    const std::string alphabet = " \t\"/-:sSpPlLcCaAx0123456789";
+    std::mt19937 generator(12345);
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        const int length = static_cast<int>(generator() % 24);
+        for (int k = 0; k < length; ++k) {
+            line += alphabet[generator() % alphabet.size()];
+        }
+        const ParsedCommandLine parsed = parseCommandLine(line.c_str());
+        EXPECT_FALSE(parsed.ownerIsForeground && parsed.mode != RunMode::Configure);
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 # -DOUT=file -DPICTURES="id=path;id=path"
 set(body "// Generated from resources/; do not edit.\n#include \"embedded_pictures.h\"\n\nnamespace {\n")
 set(table "")
+string(REPLACE "|" ";" PICTURES "${PICTURES}")
 foreach(entry IN LISTS PICTURES)
   string(REPLACE "=" ";" parts "${entry}")
   list(GET parts 0 id)

@@ -25,8 +25,8 @@ target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 
 file(GLOB gl_sources CONFIGURE_DEPENDS tests/gl/*.cpp)
 if(gl_sources)
-  add_executable(gl_tests ${gl_sources})
-  target_link_libraries(gl_tests PRIVATE gyrolith_core gyrolith_platform_fake GTest::gtest_main)
+  add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp)
+  target_link_libraries(gl_tests PRIVATE gyrolith_core gyrolith_platform_fake GTest::gtest_main ${CMAKE_DL_LIBS})
   target_include_directories(gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 endif()
 

@@ -181,8 +181,13 @@ def hill_edge(x):
 
 
 def road_at(s):
-    """Ground point, half width of the road at s = 0 (bottom edge) .. 1 (the far bend)."""
-    return 62 + 70 * s - 60 * s * s, 255.5 - 108 * s, 2.2 + 50 * (1 - s) ** 1.6
+    """Road at s = 0 (bottom edge) .. 1 (far bend): centre, unit normal toward the
+    railing, half width. It climbs to the right, then bends left along the coast."""
+    p0, p1, p2 = (-24.0, 214.0), (130.0, 224.0), (92.0, 150.0)
+    c = [(1 - s) ** 2 * a + 2 * s * (1 - s) * b + s * s * d for a, b, d in zip(p0, p1, p2)]
+    tx, ty = [2 * (1 - s) * (b - a) + 2 * s * (d - b) for a, b, d in zip(p0, p1, p2)]
+    ln = math.hypot(tx, ty)
+    return c[0], c[1], -ty / ln, tx / ln, 1.6 + 30 * (1 - s) ** 1.5
 
 
 def landscape():
@@ -236,28 +241,32 @@ def draw_road(img, asphalt):
             for xx in range(max(0, int(x0)), min(256, int(x1) + 1)):
                 img[yy][xx] = c
 
-    steps = 1200
-    for k in range(steps + 1):  # road surface, one row span per sample
-        xc, y, hw = road_at(k / float(steps))
-        for x in range(max(0, int(xc - 1.12 * hw)), min(256, int(xc + hw) + 1)):
-            s = (x - xc) / hw  # -1 at the left kerb, +1 at the railing
-            c = lerp((86, 86, 92), (118, 116, 118), asphalt.at(x / 256.0, y / 256.0))
-            if s < -1:
+    steps, dist, last, rail = 1500, 0.0, None, []
+    for k in range(steps + 1):  # road surface, painted as cross sections
+        x, y, nx, ny, hw = road_at(k / float(steps))
+        if last:
+            dist += math.hypot(x - last[0], y - last[1]) / hw  # ground distance in half widths
+        last = (x, y)
+        n = int(3 * hw) + 2
+        for i in range(-n - n // 8, n + 1):
+            o = i / float(n)  # -1 at the hillside kerb, +1 at the railing
+            px, py = int(x + o * hw * nx), int(y + o * hw * ny)
+            if not (0 <= px < 256 and 0 <= py < 256):
+                continue
+            c = lerp((86, 86, 92), (118, 116, 118), asphalt.at(px / 256.0, py / 256.0))
+            if o < -1:
                 c = (62, 58, 50)  # gutter in the shade of the slope
-            elif abs(s) > 0.9 or (abs(s) < 0.04 and (300.0 / hw) % 2 < 1):
+            elif abs(o) > 0.88 or (abs(o) < 0.05 and dist % 2.4 < 1.2):
                 c = lerp(c, (245, 245, 240), min(1.0, hw / 6))
-            img[int(y)][x] = c
+            img[py][px] = c
+        rail.append((x + 1.08 * hw * nx, y + 1.08 * hw * ny, hw, int(dist / 0.9)))
     # Railing on the sea side: posts and two rails, all shrinking with distance.
-    last_post = None
-    for k in range(steps + 1):
-        xc, y, hw = road_at(k / float(steps))
-        xr, hgt, bar = xc + 1.1 * hw, 1.5 + 0.45 * hw, max(1.0, 0.07 * hw)
-        post = int(60.0 / hw)
-        if post != last_post:
-            last_post = post
-            put(xr - 0.02 * hw, xr + 0.02 * hw, y - hgt, y, (120, 122, 126))
-        put(xr - 0.02 * hw, xr + 0.02 * hw, y - hgt, y - hgt + bar, (244, 245, 246))
-        put(xr - 0.02 * hw, xr + 0.02 * hw, y - hgt / 2, y - hgt / 2 + bar * 0.7, (210, 212, 216))
+    for i, (x, y, hw, post) in enumerate(rail):
+        hgt, bar, w = 1.5 + 0.42 * hw, max(1.0, 0.06 * hw), max(0.5, 0.02 * hw)
+        if i and post != rail[i - 1][3]:
+            put(x - w, x + w, y - hgt, y, (120, 122, 126))
+        put(x - 0.5, x + 0.5, y - hgt, y - hgt + bar, (244, 245, 246))
+        put(x - 0.5, x + 0.5, y - hgt / 2, y - hgt / 2 + bar * 0.7, (200, 202, 206))
 
 
 # ---------------------------------------------------------------- banner

@@ -1,0 +1,45 @@
+# Front door: make deps, make run, make test.
+SHELL := /bin/bash
+ARGS ?= /s
+JOBS ?= $(shell nproc)
+LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
+XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
+
+.PHONY: deps build native win32 test unit gl fuzz wine run bench format clean
+
+deps:
+	@bash scripts/deps.sh
+	@bash scripts/build_freeglut.sh
+
+build: deps native win32
+
+native:
+	@cmake --preset native >/dev/null
+	@cmake --build --preset native -j$(JOBS)
+
+win32:
+	@cmake --preset win32 >/dev/null
+	@cmake --build --preset win32 -j$(JOBS)
+
+test: build unit gl fuzz wine
+
+unit:
+	$(LSAN) ./build/native/unit_tests
+
+gl:
+	$(LSAN) $(XVFB) ./build/native/gl_tests
+
+fuzz:
+	@bash tests/fuzz/run.sh
+
+wine:
+	@bash tests/wine/run.sh
+
+run: build
+	@bash scripts/run.sh $(ARGS)
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')
+
+clean:
+	rm -rf build/native build/win32

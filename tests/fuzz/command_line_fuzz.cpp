@@ -1,0 +1,15 @@
+// Coverage-guided fuzzing of the command-line grammar: no line may crash it or read outside it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "command_line.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string line(reinterpret_cast<const char*>(data), size);
+    const ParsedCommandLine parsed = parseCommandLine(line.c_str());
+    if (parsed.ownerIsForeground && parsed.mode != RunMode::Configure) {
+        __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,16 @@
+// A real OpenGL context for the gl test layer: one GLUT window per test process, double
+// buffered with RGBA and depth, as the saver's own window is. Needs an X display (xvfb-run).
+#pragma once
+
+// Opens the window on the first call; later calls only make its context current again.
+// The first call's size is the size for the whole process.
+void ensureGlContext(int width = 320, int height = 240);
+
+int glContextWidth();
+int glContextHeight();
+
+// Reads one pixel of the back buffer (where renderFrame draws) as 0..255 RGB.
+struct Rgb {
+    int r, g, b;
+};
+Rgb readBackPixel(int x, int y);

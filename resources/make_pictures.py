@@ -183,11 +183,11 @@ def hill_edge(x):
 def road_at(s):
     """Road at s = 0 (bottom edge) .. 1 (far bend): centre, unit normal toward the
     railing, half width. It climbs to the right, then bends left along the coast."""
-    p0, p1, p2 = (-24.0, 214.0), (130.0, 224.0), (92.0, 150.0)
+    p0, p1, p2 = (-30.0, 218.0), (132.0, 226.0), (92.0, 150.0)
     c = [(1 - s) ** 2 * a + 2 * s * (1 - s) * b + s * s * d for a, b, d in zip(p0, p1, p2)]
     tx, ty = [2 * (1 - s) * (b - a) + 2 * s * (d - b) for a, b, d in zip(p0, p1, p2)]
     ln = math.hypot(tx, ty)
-    return c[0], c[1], -ty / ln, tx / ln, 1.6 + 30 * (1 - s) ** 1.5
+    return c[0], c[1], -ty / ln, tx / ln, 1.6 + 34 * (1 - s) ** 1.5
 
 
 def landscape():
@@ -230,6 +230,8 @@ def landscape():
                 # Relief from the upper left makes the texture read as tree crowns.
                 lit = leaves.at(u, v) - leaves.at(u + 1 / 256.0, v + 1 / 256.0)
                 c = lerp((20, 52, 22), (96, 146, 58), max(0.0, min(1.0, smoothstep(0.25, 0.75, f) + 6 * lit)))
+            elif y > HORIZON + 2 and y > edge - 1.5:
+                c = lerp(c, (214, 228, 236), 0.7)  # surf along the shore
             img[y][x] = c
     draw_road(img, asphalt)
     return [[safe(c) for c in row] for row in img]
@@ -237,8 +239,8 @@ def landscape():
 
 def draw_road(img, asphalt):
     def put(x0, x1, y0, y1, c):
-        for yy in range(max(0, int(y0)), min(256, int(y1) + 1)):
-            for xx in range(max(0, int(x0)), min(256, int(x1) + 1)):
+        for yy in range(max(0, math.floor(y0)), min(256, math.floor(y1) + 1)):
+            for xx in range(max(0, math.floor(x0)), min(256, math.floor(x1) + 1)):
                 img[yy][xx] = c
 
     steps, dist, last, rail = 1500, 0.0, None, []
@@ -250,7 +252,7 @@ def draw_road(img, asphalt):
         n = int(3 * hw) + 2
         for i in range(-n - n // 8, n + 1):
             o = i / float(n)  # -1 at the hillside kerb, +1 at the railing
-            px, py = int(x + o * hw * nx), int(y + o * hw * ny)
+            px, py = math.floor(x + o * hw * nx), math.floor(y + o * hw * ny)
             if not (0 <= px < 256 and 0 <= py < 256):
                 continue
             c = lerp((86, 86, 92), (118, 116, 118), asphalt.at(px / 256.0, py / 256.0))
@@ -262,11 +264,11 @@ def draw_road(img, asphalt):
         rail.append((x + 1.08 * hw * nx, y + 1.08 * hw * ny, hw, int(dist / 0.9)))
     # Railing on the sea side: posts and two rails, all shrinking with distance.
     for i, (x, y, hw, post) in enumerate(rail):
-        hgt, bar, w = 1.5 + 0.42 * hw, max(1.0, 0.06 * hw), max(0.5, 0.02 * hw)
+        hgt, bar, w = 1.5 + 0.42 * hw, max(1.0, 0.08 * hw), max(0.5, 0.03 * hw)
         if i and post != rail[i - 1][3]:
-            put(x - w, x + w, y - hgt, y, (120, 122, 126))
+            put(x - w, x + w, y - hgt, y, (78, 80, 84))
         put(x - 0.5, x + 0.5, y - hgt, y - hgt + bar, (244, 245, 246))
-        put(x - 0.5, x + 0.5, y - hgt / 2, y - hgt / 2 + bar * 0.7, (200, 202, 206))
+        put(x - 0.5, x + 0.5, y - hgt / 2, y - hgt / 2 + bar * 0.7, (206, 208, 212))
 
 
 # ---------------------------------------------------------------- banner
@@ -314,16 +316,13 @@ def glyphs():
     g["T"] = (12, [rect(0.5, 0, 11.5, 1.3), rect(5, 0, 5 + S, H), serif(6.05, H),
                    rect(0.5, 0, 1.4, 3), rect(10.6, 0, 11.5, 3)])
     g["A"] = (13, [quad((6.5, 0), (1.8, H - 0.4), T + 0.2), quad((6.5, 0), (11.2, H - 0.4), S + 0.4),
-                   rect(3.8, 8.4, 9.2, 8.4 + T), serif(1.8, H, 3.4), serif(11.3, H, 4)])
+                   rect(3.9, 8.0, 9.1, 8.0 + T), serif(1.8, H, 3.4), serif(11.3, H, 4)])
     g["R"] = (12, [rect(1.5, 0, 1.5 + S, H), rect(1.5, 0, 6, T), rect(1.5, 6.4, 6, 6.4 + T),
                    ring(6, 3.6, 4.0, 3.6, S, T - 0.1, lambda x, y: x >= 6),
                    quad((5.5, 6.8), (10.6, H - 0.4), S), serif(2.55, 0), serif(2.55, H), serif(10.8, H, 2.6)])
-    top = lambda x, y: not (x > 4.6 and 3.3 < y < 5.6) and not (x > 4.6 and y < 3.3 and y > 1.2 + 0.0 * x and x > 7.8)
-    bot = lambda x, y: not (x < 4.6 and 7.4 < y < 9.7) and not (x < 1.8 and y > 9.7)
-    g["S"] = (10, [ring(4.6, 3.4, 4.0, 3.4, S - 0.2, T + 0.1, lambda x, y: y <= 3.4 and (x < 8.0 or y > 2.2) or x <= 4.6),
-                   ring(4.6, 9.6, 4.1, 3.4, S - 0.2, T + 0.1, lambda x, y: y >= 9.6 or x >= 4.6 and (x > 1.0 or y < 10.8)),
+    g["S"] = (10, [ring(4.6, 3.4, 4.0, 3.4, S - 0.2, T + 0.1, lambda x, y: x <= 4.6 or y <= 3.4 and (x < 8.0 or y > 2.2)),
+                   ring(4.6, 9.6, 4.1, 3.4, S - 0.2, T + 0.1, lambda x, y: x >= 4.6 or y >= 9.6),
                    quad((2.2, 5.5), (7.0, 7.5), S - 0.3), rect(7.9, 0.6, 8.7, 3.1), rect(0.5, 9.6, 1.3, 12.4)])
-    del top, bot
     return g
 
 
@@ -337,7 +336,7 @@ def banner():
         placed.append((x0, g[ch][1]))
         x0 += g[ch][0] + gap
     # Silver: bright top, a darker band just below the middle, lighter again at the foot.
-    shade = lambda y: 1.0 - 0.5 * math.exp(-((y - 7.6) / 2.6) ** 2) - 0.1 * (y / 13.0)
+    shade = lambda y: 1.0 - 0.4 * math.exp(-((y - 7.6) / 2.6) ** 2) - 0.1 * (y / 13.0)
     palette = [(v, v, v) for v in range(0, 256, 17)]
     rows, n = [], 6
     for py in range(Hh):

@@ -3,12 +3,14 @@ find_package(OpenGL REQUIRED)
 find_package(GTest REQUIRED)
 find_library(GLUT_LIBRARY NAMES glut REQUIRED)
 
-add_library(gyrolith_platform_posix STATIC platform/posix/clock.cpp ${platform_common})
+add_library(gyrolith_platform_posix STATIC platform/posix/clock.cpp
+            platform/common/embedded_picture_reader.cpp ${platform_common})
 target_include_directories(gyrolith_platform_posix PUBLIC ${common_includes})
 target_link_libraries(gyrolith_platform_posix PUBLIC gyrolith_embedded_pictures)
 
 # Tests run the scene on a clock they set themselves.
-add_library(gyrolith_platform_fake STATIC platform/fake/clock.cpp ${platform_common})
+add_library(gyrolith_platform_fake STATIC platform/fake/clock.cpp
+            platform/common/embedded_picture_reader.cpp ${platform_common})
 target_include_directories(gyrolith_platform_fake PUBLIC ${common_includes} ${CMAKE_SOURCE_DIR}/platform/fake)
 target_link_libraries(gyrolith_platform_fake PUBLIC gyrolith_embedded_pictures)
 

@@ -102,6 +102,26 @@ TEST_F(SceneSetupGl, NightStartLeavesTheStateTheFrameReliesOn) {
     }
 }
 
+// A run draws dayMode, then yawSpeed, then cameraYaw, in that order from the one generator.
+TEST_F(SceneSetupGl, RandomDrawsFallInTheirOrder) {
+    for (std::uint32_t seed : {1u, 2u, 77u, 123456u}) {
+        SCOPED_TRACE(seed);
+        seedRandom(seed);
+        const int dayDraw = nextRandom();
+        const int speedDraw = nextRandom();
+        const int yawDraw = nextRandom();
+        scene = SceneState{};
+        seedRandom(seed);
+        setupView(320, 240);
+        EXPECT_EQ(scene.dayMode, dayDraw % 2 == 1);
+        EXPECT_FLOAT_EQ(scene.yawSpeed, static_cast<float>((speedDraw % 100 - 50) * 0.0019));
+        EXPECT_EQ(scene.cameraYaw, static_cast<float>(160 + yawDraw % 40));
+        EXPECT_EQ(scene.zoom, -40.0f);
+        GLuint names[2] = {scene.envTexture, scene.marbleTexture};
+        glDeleteTextures(2, names);
+    }
+}
+
 struct TextureCase {
     bool large;
     int levels;

@@ -1,0 +1,40 @@
+// The clock and the two followers of the instrument.
+#include "instrument_motion.h"
+
+#include <cmath>
+
+#include "clock.h"
+#include "scene_state.h"
+
+GimbalFollower yawFollower;
+GimbalFollower pitchFollower;
+
+void stepFollower(GimbalFollower& follower, float target) {
+    const double goal = target;
+    if (follower.seeking) {
+        const double angle = follower.angle;
+        follower.angle = static_cast<float>(angle + (goal - angle) * followRate);
+        if (std::fabs(goal - follower.angle) < followStopThreshold) {
+            follower.seeking = false;
+        }
+    } else if (std::fabs(goal - follower.angle) > followStartThreshold) {
+        follower.seeking = true;
+    }
+}
+
+void advanceFollowers() {
+    stepFollower(yawFollower, scene.cameraYaw);
+    stepFollower(pitchFollower, scene.cameraPitch);
+}
+
+void sampleClock() {
+    const std::uint32_t remainder = millisecondCounter() % spinWrap;
+    scene.spinAngle = static_cast<float>(remainder * static_cast<double>(spinScale) * 0.001);
+
+    LocalTime now{};
+    if (localTimeOfDay(now)) {
+        scene.clockHour = static_cast<float>(now.hour % 12);
+        scene.clockMinute = static_cast<float>(now.minute);
+        scene.clockSecond = static_cast<float>(now.second);
+    }
+}

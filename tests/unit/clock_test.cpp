@@ -1,0 +1,76 @@
+// The clock that sets the hands and the beads' spin.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "fake_clock.h"
+#include "instrument_motion.h"
+#include "scene_state.h"
+
+namespace {
+
+class Clock : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scene = SceneState{};
+        setFakeMilliseconds(0);
+        setFakeLocalTime(true, LocalTime{0, 0, 0});
+    }
+    void TearDown() override { setFakeLocalTime(true, LocalTime{0, 0, 0}); }
+};
+
+TEST_F(Clock, HandsTakeTheLocalTimeWithTheHourModulo12) {
+    struct Case {
+        LocalTime time;
+        float hour, minute, second;
+    } cases[] = {
+        {{0, 17, 5}, 0, 17, 5}, {{12, 17, 5}, 0, 17, 5},   {{23, 59, 59}, 11, 59, 59},
+        {{11, 0, 0}, 11, 0, 0}, {{13, 30, 45}, 1, 30, 45}, {{6, 1, 2}, 6, 1, 2},
+    };
+    for (const Case& c : cases) {
+        setFakeLocalTime(true, c.time);
+        sampleClock();
+        EXPECT_EQ(scene.clockHour, c.hour) << c.time.hour;
+        EXPECT_EQ(scene.clockMinute, c.minute) << c.time.hour;
+        EXPECT_EQ(scene.clockSecond, c.second) << c.time.hour;
+    }
+}
+
+TEST_F(Clock, SpinAngleGrowsWithTheCounterAndFallsToZeroEvery100Minutes) {
+    struct Case {
+        std::uint32_t ms;
+        float spin;
+    } cases[] = {
+        {0u, 0.0f},
+        {1000u, 3.141593f},         // 3.141593 a second
+        {5999999u, 18849.5546875f}, // the last millisecond before the wrap
+        {6000000u, 0.0f},           // the beads are back where they started
+        {11999999u, 18849.5546875f},
+        {4294967295u, 15605.21875f}, // 4294967295 mod 6000000 = 4967295
+    };
+    for (const Case& c : cases) {
+        setFakeMilliseconds(c.ms);
+        sampleClock();
+        EXPECT_FLOAT_EQ(scene.spinAngle, c.spin) << c.ms;
+    }
+    // The 32-bit counter wrapping also brings the spin back to its start.
+    setFakeMilliseconds(4294967295u);
+    sampleClock();
+    setFakeMilliseconds(4294967295u + 1u);
+    sampleClock();
+    EXPECT_EQ(scene.spinAngle, 0.0f);
+}
+
+TEST_F(Clock, WithoutALocalTimeTheHandsKeepTheirValuesAndTheSpinGoesOn) {
+    setFakeLocalTime(true, LocalTime{15, 42, 7});
+    sampleClock();
+    setFakeLocalTime(false, LocalTime{9, 9, 9});
+    setFakeMilliseconds(2000);
+    sampleClock();
+    EXPECT_EQ(scene.clockHour, 3.0f);
+    EXPECT_EQ(scene.clockMinute, 42.0f);
+    EXPECT_EQ(scene.clockSecond, 7.0f);
+    EXPECT_FLOAT_EQ(scene.spinAngle, 2 * 3.141593f);
+}
+
+} // namespace

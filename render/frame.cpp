@@ -1,7 +1,30 @@
-// Interim frame: clears to the atmosphere's background until the passes land.
+// One frame: clear, camera on the projection and the yaw alone on the modelview, lights,
+// floor and stage. The camera sits on the projection so that lighting, sphere mapping and fog,
+// evaluated in eye coordinates, follow the yaw alone.
 #include "frame.h"
 
+#include "atmosphere.h"
+#include "camera.h"
+#include "clock.h"
 #include "gl.h"
+#include "lights.h"
+#include "stage.h"
+
+namespace {
+
+// Reloads the setup perspective above a kept copy of it, so that the stack holds two matrices
+// after every frame. The first frame finds only the copy and pushes instead of popping an
+// empty stack; asking the depth keeps that right after a new setupView too.
+void restoreSetupPerspective() {
+    GLint depth = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
+    if (depth < 2) {
+        glPushMatrix();
+    }
+    glLoadMatrixd(setupPerspective);
+}
+
+} // namespace
 
 void renderFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -9,7 +32,31 @@ void renderFrame() {
     glFlush();
 }
 
-void drawScene() {}
+void drawScene() {
+    // The first frame's starting phase is drawn inside advanceCamera, before any use.
+    const CameraView view = advanceCamera();
 
-void onLeftDrag(int, int) {}
-void onRightDrag(int, int) {}
+    glLoadIdentity();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+
+    glMatrixMode(GL_PROJECTION);
+    restoreSetupPerspective();
+    glTranslatef(0.0f, -5.0f, view.pivotDepth);
+    // Tilt about the horizontal axis through (0, 6, 0), the centre of the instrument's rings.
+    glTranslatef(0.0f, 6.0f, 0.0f);
+    glRotatef(view.pitch, 1.0f, 0.0f, 0.0f);
+    glTranslatef(0.0f, -6.0f, 0.0f);
+
+    glMatrixMode(GL_MODELVIEW);
+    glRotatef(view.yaw, 0.0f, 1.0f, 0.0f);
+
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+
+    const float turnTime = turnTimeAt(millisecondCounter());
+
+    setLights();
+    drawFloorPass();
+    drawStagePass(turnTime);
+}

@@ -1,0 +1,58 @@
+// Camera arithmetic, evaluated in double precision and stored as floats like every scene value.
+#include "camera.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "frame.h"
+#include "random.h"
+#include "scene_state.h"
+
+bool animPhaseStarted = false;
+
+CameraView advanceCamera() {
+    if (!animPhaseStarted) {
+        scene.animPhase = nextRandom();
+        animPhaseStarted = true;
+    }
+    const double phase = scene.animPhase;
+
+    CameraView view;
+    view.pivotDepth = static_cast<float>(20.0 * std::sin(0.093434 * phase) + scene.zoom);
+
+    scene.pitchAccum = static_cast<float>(static_cast<double>(scene.pitchAccum) +
+                                          static_cast<double>(scene.pitchVelocity));
+    scene.pitchVelocity = static_cast<float>(scene.pitchVelocity * impulseDecay);
+    scene.cameraPitch =
+        static_cast<float>(80.0 * std::cos(0.4 * phase) + (scene.pitchAccum + 90.0));
+    view.pitch = scene.cameraPitch;
+
+    // The picture turns by the automatic yaw now and by the impulse one frame later, while the
+    // instrument, which reads cameraYaw later in this frame, sees both at once.
+    scene.cameraYaw = static_cast<float>(static_cast<double>(scene.cameraYaw) +
+                                         static_cast<double>(scene.yawSpeed));
+    view.yaw = scene.cameraYaw;
+    scene.cameraYaw = static_cast<float>(static_cast<double>(scene.cameraYaw) +
+                                         static_cast<double>(scene.yawVelocity));
+    scene.yawVelocity = static_cast<float>(scene.yawVelocity * impulseDecay);
+
+    scene.animPhase = phase + animPhaseStep;
+    return view;
+}
+
+void onLeftDrag(int dx, int dy) {
+    scene.pitchVelocity = static_cast<float>(scene.pitchVelocity + 0.181 * dy);
+    scene.yawVelocity = static_cast<float>(0.271 * dx);
+}
+
+void onRightDrag(int dx, int dy) {
+    // The pixel sum is taken in integers; 64 bits so that no offset can overflow it.
+    const std::int64_t pixels = static_cast<std::int64_t>(dx) + dy;
+    float zoom = static_cast<float>(scene.zoom + 0.21 * static_cast<double>(pixels));
+    if (zoom < zoomFarthest) {
+        zoom = zoomFarthest;
+    } else if (zoom > zoomNearest) {
+        zoom = zoomNearest;
+    }
+    scene.zoom = zoom;
+}

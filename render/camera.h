@@ -1,0 +1,29 @@
+// The drifting camera: its per-frame arithmetic and the drag impulses that steer it.
+// The GL side (projection and modelview) is the frame driver's; this holds no GL.
+#pragma once
+
+// Phase added to scene.animPhase every frame.
+constexpr double animPhaseStep = 0.00482;
+// Factor by which both drag impulses decay every frame after they have been applied.
+constexpr double impulseDecay = 0.93;
+// Limits of scene.zoom, scene units.
+constexpr float zoomNearest = 0.0f;
+constexpr float zoomFarthest = -150.0f;
+
+// What one frame multiplies onto the projection and the modelview.
+struct CameraView {
+    float pivotDepth; // z of the translation (0, -5, z) in front of the pitch, scene units
+    float pitch;      // degrees about x through (0, 6, 0); equals scene.cameraPitch
+    float yaw;        // degrees about y on the modelview; cameraYaw before the yaw impulse
+};
+
+// True once the first frame has drawn its starting animPhase; never cleared in a run.
+extern bool animPhaseStarted;
+
+// Advances the camera values of `scene` by one frame: on the very first frame only, draws the
+// starting animPhase (a whole number 0 to 32767) from the shared generator; then the pitch
+// impulse, cameraPitch, the automatic yaw, the yaw impulse, and finally animPhase by one step.
+// The view uses animPhase before that last step.
+CameraView advanceCamera();
+
+// onLeftDrag and onRightDrag (frame.h) are defined beside this arithmetic, in camera.cpp.

@@ -1,0 +1,499 @@
+// One frame in a real context: matrix stacks, errors, lights, pass states and pixels of the
+// floor and the slabs, by day and by night.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "atmosphere.h"
+#include "camera.h"
+#include "fake_clock.h"
+#include "frame.h"
+#include "gl.h"
+#include "gl_context.h"
+#include "lights.h"
+#include "random.h"
+#include "scene_state.h"
+#include "stage.h"
+
+namespace {
+
+constexpr double degrees = M_PI / 180.0;
+
+std::uint32_t seedGivingDay(bool day) {
+    for (std::uint32_t seed = 1;; ++seed) {
+        seedRandom(seed);
+        if ((nextRandom() % 2 == 1) == day) {
+            return seed;
+        }
+    }
+}
+
+GLint integer(GLenum what) {
+    GLint value = 0;
+    glGetIntegerv(what, &value);
+    return value;
+}
+
+// Column-major product a x b.
+void multiply(const double a[16], const double b[16], double out[16]) {
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                sum += a[k * 4 + r] * b[c * 4 + k];
+            }
+            out[c * 4 + r] = sum;
+        }
+    }
+}
+
+void expectMatrixNear(const double actual[16], const double expected[16], double tolerance) {
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "element " << i;
+    }
+}
+
+// The pixel onto which the frame just drawn maps a world point.
+// The pixel onto which the frame just drawn maps a world point.
+Rgb pixelOf(double x, double y, double z) {
+    GLdouble modelview[16], projection[16], wx, wy, wz;
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_TRUE(gluProject(x, y, z, modelview, projection, viewport, &wx, &wy, &wz));
+    const int px = static_cast<int>(std::lround(wx));
+    const int py = static_cast<int>(std::lround(wy));
+    EXPECT_TRUE(px >= 0 && px < viewport[2] && py >= 0 && py < viewport[3])
+        << "(" << x << ", " << y << ", " << z << ") is off screen";
+    return readBackPixel(px, py);
+}
+
+class Frame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ensureGlContext();
+        scene = SceneState{};
+        setFakeMilliseconds(0);
+        setFakeLocalTime(true, LocalTime{10, 8, 30});
+    }
+
+    // A run's setup, then a camera at a fixed pose: the phase 0 gives the automatic pitch its
+    // top of 170 degrees and the pivot the depth `zoom`.
+    void start(bool day, float pitch, float yaw, float zoom = -40.0f) {
+        seedRandom(seedGivingDay(day));
+        setupView(glContextWidth(), glContextHeight());
+        ASSERT_EQ(scene.dayMode, day);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        ASSERT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 1);
+        animPhaseStarted = true;
+        scene.animPhase = 0.0;
+        scene.pitchAccum = pitch - 170.0f;
+        scene.cameraYaw = yaw;
+        scene.yawSpeed = 0.0f;
+        scene.zoom = zoom;
+    }
+
+    void TearDown() override {
+        // Leave the context as a fresh setup expects it, for whatever test comes next.
+        glDeleteTextures(1, &scene.envTexture);
+        glDeleteTextures(1, &scene.marbleTexture);
+        glMatrixMode(GL_PROJECTION);
+        while (integer(GL_PROJECTION_STACK_DEPTH) > 1) {
+            glPopMatrix();
+        }
+        glMatrixMode(GL_MODELVIEW);
+    }
+};
+
+// The camera of the frame: pitch about x through (0, 6, 0), then the pivot to (0, 1, depth).
+void cameraMatrix(double pitch, double depth, double out[16]) {
+    const double c = std::cos(pitch * degrees), s = std::sin(pitch * degrees);
+    const double m[16] = {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 1 - 6 * c, depth - 6 * s, 1};
+    std::copy(m, m + 16, out);
+}
+
+TEST_F(Frame, EveryFrameLeavesTheCameraOnTheProjectionAndTheYawAloneOnTheModelview) {
+    start(true, 90.0f, 30.0f);
+    scene.yawSpeed = 0.5f;
+    scene.yawVelocity = 5.0f; // reaches the modelview one frame late
+
+    struct Expected {
+        double pitch, depth, yaw;
+    };
+    const double p1 = 0.00482;
+    const Expected frames[] = {
+        {90, -40, 30.5},
+        {80 * std::cos(0.4 * p1) + 10, 20 * std::sin(0.093434 * p1) - 40, 36},
+    };
+    for (const Expected& e : frames) {
+        SCOPED_TRACE(e.yaw);
+        renderFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 2);
+        EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
+        EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
+
+        double camera[16], expected[16], projection[16];
+        cameraMatrix(e.pitch, e.depth, camera);
+        multiply(setupPerspective, camera, expected);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        expectMatrixNear(projection, expected, 1e-4);
+
+        const double c = std::cos(e.yaw * degrees), s = std::sin(e.yaw * degrees);
+        const double yawOnly[16] = {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1};
+        double modelview[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        expectMatrixNear(modelview, yawOnly, 1e-5);
+    }
+    // The perspective of the setup is still underneath.
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    double bottom[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, bottom);
+    glMatrixMode(GL_MODELVIEW);
+    expectMatrixNear(bottom, setupPerspective, 1e-9);
+}
+
+TEST_F(Frame, FirstFrameOfARunDrawsItsPhaseAndRaisesNoError) {
+    start(false, 90.0f, 0.0f);
+    animPhaseStarted = false;
+    renderFrame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 2);
+    const double start = scene.animPhase - animPhaseStep;
+    EXPECT_NEAR(start, std::round(start), 1e-9);
+    EXPECT_GE(start, 0.0);
+    EXPECT_LE(start, 32767.0);
+}
+
+// With the phase at 0 after its advance, the lights take their values at p = 0.
+TEST_F(Frame, LightsReadBackUnderTheYawWithTheirColoursUnclamped) {
+    start(true, 90.0f, 30.0f);
+    scene.animPhase = -animPhaseStep;
+    renderFrame();
+
+    struct LightCase {
+        GLenum light;
+        double x, y, z;
+        float diffuse[4], specular[4], attenuation;
+    };
+    const LightCase cases[] = {
+        {GL_LIGHT0, 11, 21, 8, {1.42f, 0.9f, 1.32f, 1}, {1, 0.8f, 1, 1}, 0.001f},
+        {GL_LIGHT1, 6, 6, 9, {1.2f, 0.826f, 1.15f, 0.6f}, {1.164f, 0.9426f, 1.1925f, 1}, 0.0002f},
+    };
+    const double c = std::cos(30 * degrees), s = std::sin(30 * degrees);
+    for (const LightCase& l : cases) {
+        SCOPED_TRACE(l.light - GL_LIGHT0);
+        EXPECT_TRUE(glIsEnabled(l.light));
+        GLfloat position[4], diffuse[4], specular[4], ambient[4], attenuation = 0;
+        glGetLightfv(l.light, GL_POSITION, position);
+        glGetLightfv(l.light, GL_DIFFUSE, diffuse);
+        glGetLightfv(l.light, GL_SPECULAR, specular);
+        glGetLightfv(l.light, GL_AMBIENT, ambient);
+        glGetLightfv(l.light, GL_LINEAR_ATTENUATION, &attenuation);
+        // Stored in eye coordinates: the stage position turned by the yaw.
+        EXPECT_NEAR(position[0], l.x * c + l.z * s, 1e-4);
+        EXPECT_NEAR(position[1], l.y, 1e-4);
+        EXPECT_NEAR(position[2], -l.x * s + l.z * c, 1e-4);
+        EXPECT_FLOAT_EQ(position[3], 1);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(diffuse[i], l.diffuse[i]);
+            EXPECT_FLOAT_EQ(specular[i], l.specular[i]);
+            EXPECT_FLOAT_EQ(ambient[i], i == 3 ? 1.0f : 0.0f);
+        }
+        EXPECT_FLOAT_EQ(attenuation, l.attenuation);
+    }
+    const float stagePosition[4] = {11, 21, 8, 1};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(lightZeroPosition[i], stagePosition[i]);
+    }
+    EXPECT_FALSE(glIsEnabled(GL_NORMALIZE));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+}
+
+struct PassState {
+    GLenum capability;
+    bool floor, stage;
+};
+
+TEST_F(Frame, FloorAndStagePassesSetTheirStatesAndMaterials) {
+    for (const bool day : {true, false}) {
+        SCOPED_TRACE(day ? "day" : "night");
+        start(day, 90.0f, 0.0f);
+        renderFrame();
+        const PassState states[] = {
+            {GL_DEPTH_TEST, false, true},    {GL_CULL_FACE, true, true},
+            {GL_LIGHTING, true, true},       {GL_TEXTURE_2D, false, true},
+            {GL_TEXTURE_GEN_S, false, true}, {GL_TEXTURE_GEN_T, false, true},
+            {GL_BLEND, true, true},          {GL_FOG, true, true},
+        };
+        // After the frame the stage pass's state holds; the floor pass alone shows its own.
+        for (const bool floorOnly : {false, true}) {
+            SCOPED_TRACE(floorOnly ? "floor pass" : "stage pass");
+            if (floorOnly) {
+                drawFloorPass();
+            }
+            for (const PassState& p : states) {
+                EXPECT_EQ(glIsEnabled(p.capability) == GL_TRUE, floorOnly ? p.floor : p.stage)
+                    << std::hex << p.capability;
+            }
+            EXPECT_EQ(static_cast<std::uint32_t>(integer(GL_TEXTURE_BINDING_2D)),
+                      scene.marbleTexture);
+            EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
+            const SurfaceMaterial m = floorOnly ? floorMaterial(day) : slabMaterial(day);
+            GLfloat emission[4], diffuse[4], specular[4], shininess = 0;
+            glGetMaterialfv(GL_FRONT, GL_EMISSION, emission);
+            glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+            glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+            glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_FLOAT_EQ(emission[i], m.emission[i]);
+                EXPECT_FLOAT_EQ(diffuse[i], m.diffuse[i]);
+                EXPECT_FLOAT_EQ(specular[i], m.specular[i]);
+            }
+            EXPECT_EQ(shininess, 128.0f);
+        }
+        GLint blendSource = 0, blendDestination = 0, genS = 0, genT = 0;
+        glGetIntegerv(GL_BLEND_SRC, &blendSource);
+        glGetIntegerv(GL_BLEND_DST, &blendDestination);
+        glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &genS);
+        glGetTexGeniv(GL_T, GL_TEXTURE_GEN_MODE, &genT);
+        EXPECT_EQ(blendSource, GL_SRC_ALPHA);
+        EXPECT_EQ(blendDestination, GL_ONE_MINUS_SRC_ALPHA);
+        EXPECT_EQ(genS, GL_SPHERE_MAP);
+        EXPECT_EQ(genT, GL_SPHERE_MAP);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        TearDown();
+    }
+}
+
+// A row of pixels across the top of slab (i, j), between 15 % and 85 % of its width.
+
+double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    const double n = static_cast<double>(a.size());
+    double ma = 0, mb = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        ma += a[k] / n;
+        mb += b[k] / n;
+    }
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        ab += (a[k] - ma) * (b[k] - mb);
+        aa += (a[k] - ma) * (a[k] - ma);
+        bb += (b[k] - mb) * (b[k] - mb);
+    }
+    return ab / std::sqrt(aa * bb);
+}
+
+// How closely the top of slab (i, j) follows the marble: the correlation of a grid of its
+// pixels with the texels under them (s along x, t along z), and the mean green of the pixels.
+// Only the marble mapped upright gives a high value; lighting alone varies too smoothly.
+struct SlabLook {
+    double marble;
+    double meanGreen;
+};
+
+SlabLook lookOfSlab(int i, int j) {
+    const int edge = 256;
+    std::vector<unsigned char> texels(edge * edge * 4);
+    glBindTexture(GL_TEXTURE_2D, scene.marbleTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    // A pixel covers about 16 texels of the 256-texel marble from this distance.
+    auto texelNear = [&](double s, double t) {
+        double sum = 0;
+        for (int dt = -8; dt < 8; ++dt) {
+            for (int ds = -8; ds < 8; ++ds) {
+                const int column = (static_cast<int>(s * edge) + ds + edge) % edge;
+                const int row = (static_cast<int>(t * edge) + dt + edge) % edge;
+                sum += texels[(row * edge + column) * 4 + 1];
+            }
+        }
+        return sum / 256;
+    };
+    std::vector<double> pixels, marble;
+    double green = 0;
+    for (int a = 0; a < 10; ++a) {
+        for (int b = 0; b < 10; ++b) {
+            const double s = 0.1 + 0.8 * a / 9, t = 0.1 + 0.8 * b / 9;
+            const Rgb p =
+                pixelOf(2.32638 * (i - 0.45 + 0.9 * s), -0.16, 2.3328 * (j - 0.45 + 0.9 * t));
+            pixels.push_back(p.g);
+            marble.push_back(texelNear(s, t));
+            green += p.g / 100.0;
+        }
+    }
+    return SlabLook{correlation(pixels, marble), green};
+}
+
+// Floor points away from the slabs, and from where the instrument and its shadow will stand.
+const double floorPoints[][3] = {{17, 0, 2}, {-17, 0, -2}, {0, 0, 13}};
+
+TEST_F(Frame, FromAboveTheFloorIsWhiteByDayNearBlackByNightAndTheSlabsShowMarble) {
+    for (const bool day : {true, false}) {
+        SCOPED_TRACE(day ? "day" : "night");
+        scene = SceneState{};
+        scene.useLargeTextures = true;
+        start(day, 90.0f, 0.0f);
+        renderFrame();
+        for (const auto& f : floorPoints) {
+            SCOPED_TRACE(::testing::Message() << f[0] << " " << f[2]);
+            const Rgb p = pixelOf(f[0], f[1], f[2]);
+            for (int v : {p.r, p.g, p.b}) {
+                if (day) {
+                    EXPECT_GE(v, 254); // saturated by its emission; fog has not begun here
+                } else {
+                    EXPECT_LE(v, 30); // the ambient term and lights weakened by 1/40 normals
+                }
+            }
+        }
+        const SlabLook slab = lookOfSlab(4, 3);
+        EXPECT_GT(slab.marble, 0.6);
+        EXPECT_GT(slab.meanGreen, day ? 120 : 40);
+        EXPECT_LT(slab.meanGreen, day ? 235 : 160);
+        TearDown();
+    }
+}
+
+TEST_F(Frame, FromBelowTheFloorIsCulledAndTheClearColourShowsAroundTheSlabs) {
+    start(true, -90.0f, 0.0f);
+    renderFrame();
+    const int clear = static_cast<int>(std::lround(daySetupAtmosphere.clearColour[1] * 255));
+    for (const auto& f : {std::array<double, 3>{14, 0, 2}, std::array<double, 3>{-14, 0, -2}}) {
+        SCOPED_TRACE(f[0]);
+        const Rgb p = pixelOf(f[0], f[1], f[2]);
+        EXPECT_NEAR(p.r, clear, 1);
+        EXPECT_NEAR(p.g, clear, 1);
+        EXPECT_NEAR(p.b, clear, 1);
+    }
+    // The slabs' undersides face this camera and stay drawn.
+    const Rgb slab = pixelOf(2.32638 * 4, -0.24, 2.3328 * 3);
+    EXPECT_LT(slab.g, clear - 40);
+}
+
+// Seen from above, a point 0.3 slab widths right of the centre of slab (i, -3): marble while
+// the slab lies flat, floor once it stands on edge.
+struct TurnProbe {
+    std::uint32_t ms;
+    bool turningSlabFlat;
+};
+
+TEST_F(Frame, OneSlabTurnsAQuarterTurnPerSecondAboutZ) {
+    const TurnProbe probes[] = {
+        {0, true}, {1000, false}, {3000, false}, {4000, true}, {6002000, true}};
+    for (const TurnProbe& probe : probes) {
+        SCOPED_TRACE(probe.ms);
+        setFakeMilliseconds(probe.ms);
+        start(true, 90.0f, 0.0f, -60.0f);
+        renderFrame();
+        const Rgb turning = pixelOf(2.32638 * 1.3, -0.16, 2.3328 * -3);
+        const Rgb neighbour = pixelOf(2.32638 * -0.7, -0.16, 2.3328 * -3);
+        EXPECT_LT(neighbour.g, 235);
+        if (probe.turningSlabFlat) {
+            EXPECT_LT(turning.g, 235);
+        } else {
+            EXPECT_GE(turning.g, 254);
+        }
+        TearDown();
+    }
+}
+
+// drawBox through feedback, under an orthographic view turned so that three faces look at the
+// viewer. The driver reports each quad as two triangles; every vertex must be white and carry
+// the texture coordinates of the box corner at its window position, and the default winding
+// must cull exactly the far side.
+TEST_F(Frame, DrawBoxEmitsItsFacesInWhiteAndCullingKeepsTheNearSide) {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-4, 4, -4, 4, -4, 4);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRotatef(30, 1, 0, 0);  // +y tilts toward the viewer
+    glRotatef(-40, 0, 1, 0); // and +x
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glColor4f(0.2f, 0.3f, 0.4f, 0.5f);
+
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // Window position and depth of every face corner, with the face it belongs to.
+    struct Corner {
+        double x, y, z;
+        int face;
+        float s, t;
+    };
+    std::vector<Corner> corners;
+    const BoxFaces box = boxFaces(1, 2, 3);
+    for (int f = 0; f < 6; ++f) {
+        for (const BoxVertex& v : box.faces[f].vertices) {
+            Corner c{0, 0, 0, f, v.s, v.t};
+            gluProject(v.x, v.y, v.z, modelview, projection, viewport, &c.x, &c.y, &c.z);
+            corners.push_back(c);
+        }
+    }
+
+    for (const bool cull : {false, true}) {
+        SCOPED_TRACE(cull ? "culling" : "no culling");
+        cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        std::vector<GLfloat> buffer(1024);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_4D_COLOR_TEXTURE, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        drawBox(1, 2, 3);
+        const GLint used = glRenderMode(GL_RENDER);
+        int triangles[6] = {};
+        for (GLint i = 0; i < used;) {
+            ASSERT_EQ(buffer[i++], GL_POLYGON_TOKEN);
+            ASSERT_EQ(buffer[i++], 3);
+            const GLfloat* vertex = &buffer[i];
+            i += 3 * 12;
+            for (int v = 0; v < 3; ++v) {
+                for (int c = 4; c < 8; ++c) {
+                    EXPECT_FLOAT_EQ(vertex[v * 12 + c], 1.0f) << "colour of vertex " << v;
+                }
+            }
+            // The face whose corners sit at all three window positions with these texture
+            // coordinates (corners are shared by three faces, so all three must agree).
+            int face = -1;
+            for (int f = 0; f < 6 && face < 0; ++f) {
+                int matched = 0;
+                for (int v = 0; v < 3; ++v) {
+                    const GLfloat* w = vertex + v * 12;
+                    for (const Corner& c : corners) {
+                        if (c.face == f && std::abs(c.x - w[0]) < 1e-3 &&
+                            std::abs(c.y - w[1]) < 1e-3 && std::abs(c.z - w[2]) < 1e-5 &&
+                            c.s == w[8] && c.t == w[9]) {
+                            ++matched;
+                            break;
+                        }
+                    }
+                }
+                if (matched == 3) {
+                    face = f;
+                }
+            }
+            ASSERT_GE(face, 0) << "a triangle that is no part of any face";
+            ++triangles[face];
+        }
+        for (int f = 0; f < 6; ++f) {
+            const bool facesViewer = f == 0 || f == 2 || f == 4; // +y, +x, +z
+            EXPECT_EQ(triangles[f], cull && !facesViewer ? 0 : 2) << "face " << f;
+        }
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace

@@ -114,7 +114,8 @@ TEST(TurningSlab, TurnTimeFollowsTheCounterModuloOneHundredMinutes) {
         EXPECT_FLOAT_EQ(turnTimeAt(c.ms), c.turnTime);
     }
     // At the wrap the slab has made a whole number of turns, so it shows no jump.
-    EXPECT_NEAR(std::fmod(0.9 * turnTimeAt(5999999), 360.0), 360.0, 0.2); // float steps of 1/16 there
+    EXPECT_NEAR(std::fmod(0.9 * turnTimeAt(5999999), 360.0), 360.0,
+                0.2); // float steps of 1/16 there
 }
 
 } // namespace

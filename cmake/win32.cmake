@@ -21,8 +21,11 @@ file(GLOB host_sources CONFIGURE_DEPENDS host/*.cpp)
 list(REMOVE_ITEM host_sources ${CMAKE_SOURCE_DIR}/host/main.cpp)
 add_library(gyrolith_host STATIC ${host_sources})
 target_include_directories(gyrolith_host PUBLIC ${common_includes})
-target_compile_definitions(gyrolith_host PRIVATE
-  GYROLITH_HOMEPAGE="${GYROLITH_HOMEPAGE}" GYROLITH_CONTACT="${GYROLITH_CONTACT}")
+# Public for the win32 tests of the dialog's links; kept from windres, whose shell would
+# take an address's "&" or "?" for its own.
+target_compile_definitions(gyrolith_host PUBLIC
+  $<$<COMPILE_LANGUAGE:CXX>:GYROLITH_HOMEPAGE="${GYROLITH_HOMEPAGE}">
+  $<$<COMPILE_LANGUAGE:CXX>:GYROLITH_CONTACT="${GYROLITH_CONTACT}">)
 target_link_libraries(gyrolith_host PUBLIC gyrolith_core gyrolith_platform_win32 user32 advapi32 shell32)
 
 set(static_link -static -static-libgcc -static-libstdc++)
@@ -56,6 +59,11 @@ if(win32_test_sources)
   target_link_libraries(win32_tests PRIVATE gyrolith_host gyrolith_embedded_pictures gtest_main ${static_link})
   target_include_directories(win32_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_options(win32_tests PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
+  # The dialog test compares the credit lines with the configured texts.
+  target_compile_definitions(win32_tests PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:GYROLITH_CREDIT_AUTHOR="${GYROLITH_CREDIT_AUTHOR}">
+    $<$<COMPILE_LANGUAGE:CXX>:GYROLITH_CREDIT_CONTACT="${GYROLITH_CREDIT_CONTACT}">
+    $<$<COMPILE_LANGUAGE:CXX>:GYROLITH_CREDIT_WEB="${GYROLITH_CREDIT_WEB}">)
 endif()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/wine/wine_tools.cmake)

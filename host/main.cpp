@@ -9,6 +9,7 @@
 #include "saver_context.h"
 #include "saver_window.h"
 #include "scene_state.h"
+#include "settings_dialog.h"
 
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
@@ -41,9 +42,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         break;
     }
     case RunMode::Configure:
+        runSettingsDialog(parent);
+        break;
     case RunMode::ChangePassword:
     case RunMode::None:
-        // The settings dialog and the password change are not built yet.
+        // The password change is not built yet.
         break;
     }
 

@@ -1,0 +1,93 @@
+// The shell and registry results are not checked: a link that no handler opens shows
+// nothing, and a store that fails leaves the registry as it was.
+#include "settings_dialog.h"
+
+#include <shellapi.h>
+
+#include "resources/resource.h"
+#include "saver_context.h"
+#include "saver_window.h"
+#include "scene_state.h"
+
+namespace {
+
+const char homepageAddress[] = GYROLITH_HOMEPAGE;
+const char contactLink[] = "mailto:" GYROLITH_CONTACT;
+
+void showSettings(HWND dialog) {
+    CheckDlgButton(dialog, IDC_MOUSE_CONTROL,
+                   saverContext->mouseControl != 0 ? BST_CHECKED : BST_UNCHECKED);
+    // A stored level outside 0 to 2 is shown as no choice at all.
+    switch (saverContext->detail) {
+    case 0:
+        CheckDlgButton(dialog, IDC_DETAIL_LOW, BST_CHECKED);
+        break;
+    case 1:
+        CheckDlgButton(dialog, IDC_DETAIL_MIDDLE, BST_CHECKED);
+        break;
+    case 2:
+        CheckDlgButton(dialog, IDC_DETAIL_HIGH, BST_CHECKED);
+        break;
+    default:
+        break;
+    }
+}
+
+void storeSettings(HWND dialog) {
+    saverContext->mouseControl = IsDlgButtonChecked(dialog, IDC_MOUSE_CONTROL) == BST_CHECKED;
+    if (IsDlgButtonChecked(dialog, IDC_DETAIL_LOW) == BST_CHECKED) {
+        saverContext->detail = 0;
+    } else if (IsDlgButtonChecked(dialog, IDC_DETAIL_MIDDLE) == BST_CHECKED) {
+        saverContext->detail = 1;
+    } else {
+        saverContext->detail = 2; // no choice stores High
+    }
+    saverContext->writeSettings();
+    scene.detailLevel = saverContext->detail;
+}
+
+} // namespace
+
+const char* linkAddress(int controlId) {
+    switch (controlId) {
+    case IDC_HOMEPAGE:
+        return homepageAddress;
+    case IDC_EMAIL:
+        return contactLink;
+    default:
+        return nullptr;
+    }
+}
+
+INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        showSettings(dialog);
+        return TRUE; // the dialog manager focuses the first tab stop, OK
+    }
+    if (message != WM_COMMAND) {
+        return FALSE;
+    }
+    const int id = LOWORD(wParam);
+    switch (id) {
+    case IDC_HOMEPAGE:
+    case IDC_EMAIL:
+        ShellExecuteA(dialog, nullptr, linkAddress(id), nullptr, nullptr, SW_SHOWNORMAL);
+        break;
+    case IDOK:
+        storeSettings(dialog);
+        EndDialog(dialog, IDOK);
+        break;
+    case IDCANCEL:
+        EndDialog(dialog, IDCANCEL);
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+void runSettingsDialog(HWND owner) {
+    // The dialog manager refuses a handle that names no window; such a dialog has no owner.
+    DialogBoxParamA(appInstance, MAKEINTRESOURCEA(IDD_SETTINGS), IsWindow(owner) ? owner : nullptr,
+                    settingsDialogProc, 0);
+}

@@ -1,0 +1,19 @@
+// The settings dialog (resource 104): mouse control on or off and the detail level, stored in
+// the saver's registry key on OK; two buttons open the home page and a new e-mail message.
+// The template itself lives in resources/settings_dialog.rc.
+#pragma once
+#include <windows.h>
+
+// Dialog procedure of resource 104. Reads mouseControl and detail of saverContext when the
+// dialog opens; OK stores both through writeSettings and hands the detail to the scene.
+INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs dialog 104 of appInstance modally with `owner` as its owner and returns when OK or
+// Cancel has ended it. Null, or a handle that names no window, gives a dialog without owner.
+// The dialog's result is of no use to the caller.
+void runSettingsDialog(HWND owner);
+
+// The address that the link button `controlId` opens through the shell: the configured home
+// page for "visit homepage", a mailto: link to the configured contact for "send e-mail", and
+// null for every other control.
+const char* linkAddress(int controlId);

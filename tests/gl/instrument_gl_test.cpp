@@ -201,6 +201,11 @@ class InstrumentGl : public ::testing::Test {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        // Later tests of the process start from the clocks and followers of a fresh run.
+        setFakeMilliseconds(0);
+        setFakeLocalTime(true, LocalTime{0, 0, 0});
+        yawFollower = GimbalFollower{};
+        pitchFollower = GimbalFollower{};
     }
 
     // Holds the instrument facing its camera: both followers resting on the targets.

@@ -16,7 +16,10 @@ class Clock : public ::testing::Test {
         setFakeMilliseconds(0);
         setFakeLocalTime(true, LocalTime{0, 0, 0});
     }
-    void TearDown() override { setFakeLocalTime(true, LocalTime{0, 0, 0}); }
+    void TearDown() override {
+        setFakeMilliseconds(0);
+        setFakeLocalTime(true, LocalTime{0, 0, 0});
+    }
 };
 
 TEST_F(Clock, HandsTakeTheLocalTimeWithTheHourModulo12) {

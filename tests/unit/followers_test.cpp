@@ -121,6 +121,8 @@ TEST(Followers, AdvanceStepsEachFollowerTowardItsOwnTarget) {
     advanceFollowers();
     EXPECT_EQ(pitchFollower.angle, -49.0f);
     EXPECT_GT(yawFollower.angle, 180.0f * 0.0194f);
+    yawFollower = GimbalFollower{};
+    pitchFollower = GimbalFollower{};
 }
 
 } // namespace

@@ -190,12 +190,11 @@ TEST_F(Frame, LightsReadBackUnderTheYawWithTheirColoursUnclamped) {
     for (const LightCase& l : cases) {
         SCOPED_TRACE(l.light - GL_LIGHT0);
         EXPECT_TRUE(glIsEnabled(l.light));
-        GLfloat position[4], diffuse[4], specular[4], ambient[4], attenuation = 0;
+        GLfloat position[4], diffuse[4], specular[4], ambient[4];
         glGetLightfv(l.light, GL_POSITION, position);
         glGetLightfv(l.light, GL_DIFFUSE, diffuse);
         glGetLightfv(l.light, GL_SPECULAR, specular);
         glGetLightfv(l.light, GL_AMBIENT, ambient);
-        glGetLightfv(l.light, GL_LINEAR_ATTENUATION, &attenuation);
         // Stored in eye coordinates: the stage position turned by the yaw.
         EXPECT_NEAR(position[0], l.x * c + l.z * s, 1e-4);
         EXPECT_NEAR(position[1], l.y, 1e-4);
@@ -206,7 +205,14 @@ TEST_F(Frame, LightsReadBackUnderTheYawWithTheirColoursUnclamped) {
             EXPECT_FLOAT_EQ(specular[i], l.specular[i]);
             EXPECT_FLOAT_EQ(ambient[i], i == 3 ? 1.0f : 0.0f);
         }
-        EXPECT_FLOAT_EQ(attenuation, l.attenuation);
+    }
+    // The instrument pass strengthens light 0's attenuation for itself; the floor and the
+    // slabs are lit with these.
+    setLights();
+    for (const LightCase& l : cases) {
+        GLfloat attenuation = 0;
+        glGetLightfv(l.light, GL_LINEAR_ATTENUATION, &attenuation);
+        EXPECT_FLOAT_EQ(attenuation, l.attenuation) << l.light - GL_LIGHT0;
     }
     const float stagePosition[4] = {11, 21, 8, 1};
     for (int i = 0; i < 4; ++i) {
@@ -221,31 +227,42 @@ struct PassState {
     bool floor, stage;
 };
 
+// The passes run after a frame has placed the camera, from a state turned the other way, so
+// that each state shows what its pass set.
 TEST_F(Frame, FloorAndStagePassesSetTheirStatesAndMaterials) {
+    const PassState states[] = {
+        {GL_DEPTH_TEST, false, true},    {GL_CULL_FACE, true, true},
+        {GL_LIGHTING, true, true},       {GL_TEXTURE_2D, false, true},
+        {GL_TEXTURE_GEN_S, false, true}, {GL_TEXTURE_GEN_T, false, true},
+    };
     for (const bool day : {true, false}) {
         SCOPED_TRACE(day ? "day" : "night");
         start(day, 90.0f, 0.0f);
         renderFrame();
-        const PassState states[] = {
-            {GL_DEPTH_TEST, false, true},    {GL_CULL_FACE, true, true},
-            {GL_LIGHTING, true, true},       {GL_TEXTURE_2D, false, true},
-            {GL_TEXTURE_GEN_S, false, true}, {GL_TEXTURE_GEN_T, false, true},
-            {GL_BLEND, true, true},          {GL_FOG, true, true},
-        };
-        // After the frame the stage pass's state holds; the floor pass alone shows its own.
-        for (const bool floorOnly : {false, true}) {
-            SCOPED_TRACE(floorOnly ? "floor pass" : "stage pass");
-            if (floorOnly) {
-                drawFloorPass();
-            }
+        for (const PassState& p : states) {
+            p.floor ? glDisable(p.capability) : glEnable(p.capability);
+        }
+        glBindTexture(GL_TEXTURE_2D, scene.envTexture);
+        const GLfloat other[4] = {0.3f, 0.2f, 0.1f, 0.5f};
+        for (GLenum what : {GL_EMISSION, GL_DIFFUSE, GL_SPECULAR}) {
+            glMaterialfv(GL_FRONT, what, other);
+        }
+        glMaterialf(GL_FRONT, GL_SHININESS, 5);
+
+        for (const bool stage : {false, true}) {
+            SCOPED_TRACE(stage ? "stage pass" : "floor pass");
+            stage ? drawStagePass(0) : drawFloorPass();
             for (const PassState& p : states) {
-                EXPECT_EQ(glIsEnabled(p.capability) == GL_TRUE, floorOnly ? p.floor : p.stage)
+                EXPECT_EQ(glIsEnabled(p.capability) == GL_TRUE, stage ? p.stage : p.floor)
                     << std::hex << p.capability;
             }
+            EXPECT_TRUE(glIsEnabled(GL_BLEND));
+            EXPECT_TRUE(glIsEnabled(GL_FOG));
+            EXPECT_FALSE(glIsEnabled(GL_NORMALIZE));
             EXPECT_EQ(static_cast<std::uint32_t>(integer(GL_TEXTURE_BINDING_2D)),
                       scene.marbleTexture);
             EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
-            const SurfaceMaterial m = floorOnly ? floorMaterial(day) : slabMaterial(day);
+            const SurfaceMaterial m = stage ? slabMaterial(day) : floorMaterial(day);
             GLfloat emission[4], diffuse[4], specular[4], shininess = 0;
             glGetMaterialfv(GL_FRONT, GL_EMISSION, emission);
             glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
@@ -271,8 +288,6 @@ TEST_F(Frame, FloorAndStagePassesSetTheirStatesAndMaterials) {
         TearDown();
     }
 }
-
-// A row of pixels across the top of slab (i, j), between 15 % and 85 % of its width.
 
 double correlation(const std::vector<double>& a, const std::vector<double>& b) {
     const double n = static_cast<double>(a.size());

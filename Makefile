@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: deps build native win32 test unit gl fuzz wine run bench format clean
+.PHONY: deps build native win32 test unit gl fuzz resources wine run bench format clean
 
 deps:
 	@bash scripts/deps.sh
@@ -21,7 +21,7 @@ win32:
 	@cmake --preset win32 >/dev/null
 	@cmake --build --preset win32 -j$(JOBS)
 
-test: build unit gl fuzz wine
+test: build unit gl fuzz resources wine
 
 unit:
 	$(LSAN) ./build/native/unit_tests
@@ -31,6 +31,9 @@ gl:
 
 fuzz:
 	@bash tests/fuzz/run.sh
+
+resources:
+	python3 tests/resources/check_resources.py build/win32/gyrolith.scr
 
 wine:
 	@bash tests/wine/run.sh

@@ -1,12 +1,14 @@
 // One frame: clear, camera on the projection and the yaw alone on the modelview, lights,
-// floor and stage. The camera sits on the projection so that lighting, sphere mapping and fog,
-// evaluated in eye coordinates, follow the yaw alone.
+// floor and stage, the instrument's shadow and the instrument. The camera sits on the projection so
+// that lighting, sphere mapping and fog, evaluated in eye coordinates, follow the yaw alone.
 #include "frame.h"
 
 #include "atmosphere.h"
 #include "camera.h"
 #include "clock.h"
 #include "gl.h"
+#include "instrument_motion.h"
+#include "instrument_passes.h"
 #include "lights.h"
 #include "stage.h"
 
@@ -55,8 +57,12 @@ void drawScene() {
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
 
     const float turnTime = turnTimeAt(millisecondCounter());
+    // Both instrument draws of the frame see the same clock.
+    sampleClock();
 
     setLights();
     drawFloorPass();
     drawStagePass(turnTime);
+    drawShadowPass(lightZeroPosition);
+    drawInstrumentPass();
 }

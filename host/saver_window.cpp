@@ -8,6 +8,7 @@
 
 HINSTANCE appInstance = nullptr;
 HWND saverWindow = nullptr;
+void (*framePresentedHook)() = nullptr;
 
 namespace {
 
@@ -110,6 +111,9 @@ void runSaverWindow(HWND parent, int showCommand) {
         }
         renderFrame();
         SwapBuffers(dc);
+        if (framePresentedHook != nullptr) {
+            framePresentedHook();
+        }
     }
 
     wglMakeCurrent(nullptr, nullptr);

@@ -5,6 +5,9 @@
 extern HINSTANCE appInstance;
 extern HWND saverWindow;
 
+// Called after every presented frame when set; only measuring builds set it.
+extern void (*framePresentedHook)();
+
 // Opens the full-screen window (Saver) or the child of `parent` (Preview), runs the frame loop
 // until the window is destroyed, and tears the context down.
 void runSaverWindow(HWND parent, int showCommand);

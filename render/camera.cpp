@@ -5,12 +5,38 @@
 #include <cstdint>
 
 #include "frame.h"
+#include "instrument_motion.h"
 #include "random.h"
 #include "scene_state.h"
 
 bool animPhaseStarted = false;
 
+void rebaseYaw() {
+    const float low = std::fmin(scene.cameraYaw, yawFollower.angle);
+    const float high = std::fmax(scene.cameraYaw, yawFollower.angle);
+    // Both values move toward zero and keep their sign, so each difference is exact; the
+    // checks below only refuse values far beyond any that the rebase lets grow.
+    double turns = 0.0;
+    if (low >= yawRebaseLimit) {
+        turns = std::floor(low / 360.0);
+    } else if (high <= -yawRebaseLimit) {
+        turns = std::ceil(high / 360.0);
+    } else {
+        return;
+    }
+    const double shift = turns * 360.0;
+    const double yaw = static_cast<double>(scene.cameraYaw) - shift;
+    const double angle = static_cast<double>(yawFollower.angle) - shift;
+    if (static_cast<double>(static_cast<float>(yaw)) != yaw ||
+        static_cast<double>(static_cast<float>(angle)) != angle) {
+        return;
+    }
+    scene.cameraYaw = static_cast<float>(yaw);
+    yawFollower.angle = static_cast<float>(angle);
+}
+
 CameraView advanceCamera() {
+    rebaseYaw();
     if (!animPhaseStarted) {
         scene.animPhase = nextRandom();
         animPhaseStarted = true;

@@ -17,13 +17,23 @@ struct CameraView {
     float yaw;        // degrees about y on the modelview; cameraYaw before the yaw impulse
 };
 
+// cameraYaw is never wrapped, yet a 32-bit float that grows without bound loses the small
+// per-frame steps after some days. Past this many degrees, cameraYaw and yawFollower.angle are
+// shifted together by whole turns, which changes neither the rotation drawn nor the follower's
+// difference and way through turns.
+constexpr float yawRebaseLimit = 720.0f;
+
+// Shifts cameraYaw and yawFollower.angle by the same whole number of turns once both lie beyond
+// yawRebaseLimit on the same side of zero; both shifts are exact in floating point.
+void rebaseYaw();
+
 // True once the first frame has drawn its starting animPhase; never cleared in a run.
 extern bool animPhaseStarted;
 
-// Advances the camera values of `scene` by one frame: on the very first frame only, draws the
-// starting animPhase (a whole number 0 to 32767) from the shared generator; then the pitch
-// impulse, cameraPitch, the automatic yaw, the yaw impulse, and finally animPhase by one step.
-// The view uses animPhase before that last step.
+// Advances the camera values of `scene` by one frame: first rebaseYaw; on the very first frame
+// only, draws the starting animPhase (a whole number 0 to 32767) from the shared generator; then
+// the pitch impulse, cameraPitch, the automatic yaw, the yaw impulse, and finally animPhase by one
+// step. The view uses animPhase before that last step.
 CameraView advanceCamera();
 
 // onLeftDrag and onRightDrag (frame.h) are defined beside this arithmetic, in camera.cpp.

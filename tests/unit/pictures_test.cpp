@@ -18,7 +18,7 @@ struct PictureCase {
 
 const PictureCase pictureCases[] = {
     {112, 256, 256, 8}, {115, 256, 256, 24}, {127, 32, 32, 24},
-    {128, 32, 32, 24},  {126, 160, 15, 4},
+    {128, 32, 32, 24},  {126, 160, 15, 4},   {114, 160, 120, 24},
 };
 
 TEST(Pictures, SizesDepthsAndNoRemappedGreys) {

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# make run: the built saver under Wine, in the user's own prefix (WINEPREFIX, else ~/.wine)
+# so that its settings persist as they would on Windows. Arguments go to the saver (/s when
+# none). Without a display it runs on an Xvfb of its own for a few seconds and leaves a
+# screenshot in build/screenshot.png.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+saver="$top/build/win32/gyrolith.scr"
+driver="$top/build/win32/gyrolith_driver.exe"
+shot="$top/build/screenshot.png"
+
+if [ $# -eq 0 ]; then
+  set -- /s
+fi
+if [ ! -f "$saver" ]; then
+  echo "run: $saver is missing; run make build" >&2
+  exit 1
+fi
+
+export WINEPREFIX="${WINEPREFIX:-$HOME/.wine}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+if [ -n "${DISPLAY:-}" ]; then
+  exec wine "$saver" "$@"
+fi
+
+# Headless: a display of our own, a few seconds of the saver, a picture of the screen.
+xvfb_pid=""
+saver_pid=""
+cleanup() {
+  if [ -n "$saver_pid" ] && kill -0 "$saver_pid" 2>/dev/null; then
+    kill "$saver_pid" 2>/dev/null || true
+    wait "$saver_pid" 2>/dev/null || true
+  fi
+  # The prefix's server ends by itself once its programs are gone; it must not outlive the
+  # display it was started on.
+  timeout 15 wineserver -w </dev/null >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+for attempt in $(seq 1 20); do
+  number=$((100 + RANDOM % 300))
+  if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then
+    continue
+  fi
+  Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for waited in $(seq 1 100); do
+    [ -S "/tmp/.X11-unix/X$number" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -S "/tmp/.X11-unix/X$number" ]; then
+    export DISPLAY=":$number"
+    break
+  fi
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+if [ -z "${DISPLAY:-}" ]; then
+  echo "run: could not start Xvfb" >&2
+  exit 1
+fi
+echo "run: no display; running the saver on Xvfb $DISPLAY in $WINEPREFIX"
+
+wine "$saver" "$@" </dev/null >/dev/null 2>&1 &
+saver_pid=$!
+
+# A new prefix boots first, which takes a while: wait for the window, or for the end of a
+# mode that opens none.
+if [ -f "$driver" ]; then
+  for waited in $(seq 1 90); do
+    kill -0 "$saver_pid" 2>/dev/null || break
+    if wine "$driver" find OpenGL SaverWindow timeout=1000 </dev/null >/dev/null 2>&1; then
+      break
+    fi
+  done
+fi
+sleep 4
+
+xwd -root -silent | convert xwd:- "png:$shot"
+echo "run: screenshot in $shot"
+
+# A key ends the full-screen saver as it would for a user; whatever is left is stopped.
+xdotool key Escape 2>/dev/null || true
+for waited in $(seq 1 50); do
+  kill -0 "$saver_pid" 2>/dev/null || break
+  sleep 0.1
+done

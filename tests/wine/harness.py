@@ -1,0 +1,363 @@
+"""Shared pieces of the end-to-end tests: a session with the Win32 test driver, the saver's
+place in the Wine prefix, the registry, screenshots of the X screen and real input.
+
+tests/wine/run.sh sets the environment: WINEPREFIX (a prefix of the run's own), DISPLAY (its
+Xvfb), WINEDEBUG and WINEDLLOVERRIDES. The tests never touch any other prefix.
+"""
+
+import os
+import select
+import shlex
+import shutil
+import subprocess
+import time
+import unittest
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = os.environ.get("GYROLITH_WIN32_BUILD", os.path.join(TOP, "build", "win32"))
+PREFIX = os.environ.get("WINEPREFIX", "")
+DRIVER = os.path.join(BUILD, "gyrolith_driver.exe")
+SAVER_BUILT = os.path.join(BUILD, "gyrolith.scr")
+
+# The saver is run from a folder of its own in the prefix, as an installed saver would be.
+SAVER_DIR_WINDOWS = "C:\\gyrolith"
+SAVER_WINDOWS = SAVER_DIR_WINDOWS + "\\gyrolith.scr"
+
+SAVER_KEY = "HKCU\\Software\\Pellmark\\QUINTAROS\\gyrolith"
+SYSTEM_SAVER_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Screen Savers"
+APP_DEFAULTS_KEY = "HKCU\\Software\\Wine\\AppDefaults\\gyrolith.scr"
+
+DAY_SETUP = (241, 241, 241)  # (0.94484, 0.94486, 0.94473) in 8-bit channels
+NIGHT = (0, 0, 0)
+
+# Generous limits for a loaded machine; every wait polls and ends as soon as it can.
+START_TIMEOUT_MS = 20000
+EXIT_TIMEOUT_MS = 10000
+
+
+def windows_path(unix_path):
+    """The path under the prefix's drive C for a path inside drive_c."""
+    drive_c = os.path.join(PREFIX, "drive_c")
+    relative = os.path.relpath(unix_path, drive_c)
+    return "C:\\" + relative.replace("/", "\\")
+
+
+def prefix_path(windows):
+    """The Unix path of a C: path inside the prefix."""
+    assert windows[:3].upper() == "C:\\", windows
+    return os.path.join(PREFIX, "drive_c", *windows[3:].split("\\"))
+
+
+def system_dir():
+    return os.path.join(PREFIX, "drive_c", "windows", "system32")
+
+
+def require_environment(test_case):
+    missing = [name for name in ("WINEPREFIX", "DISPLAY") if not os.environ.get(name)]
+    if missing:
+        raise unittest.SkipTest("run through tests/wine/run.sh (missing %s)" % ", ".join(missing))
+    if not os.path.exists(DRIVER) or not os.path.exists(SAVER_BUILT):
+        raise unittest.SkipTest("build/win32 lacks the saver or the driver: run make build")
+    install_saver()
+
+
+def install_saver():
+    target = prefix_path(SAVER_WINDOWS)
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    if (not os.path.exists(target)
+            or os.path.getmtime(target) < os.path.getmtime(SAVER_BUILT)
+            or os.path.getsize(target) != os.path.getsize(SAVER_BUILT)):
+        shutil.copy2(SAVER_BUILT, target)
+
+
+class DriverError(Exception):
+    pass
+
+
+class Reply:
+    """The result lines of one driver command, and whether it ended with "ok"."""
+
+    def __init__(self, command, lines):
+        self.command = command
+        self.records = []
+        self.ok = False
+        self.error = ""
+        for line in lines:
+            if line == "ok":
+                self.ok = True
+            elif line.startswith("err"):
+                self.error = line[4:]
+            else:
+                words = shlex.split(line)
+                fields = {}
+                for word in words[1:]:
+                    key, _, value = word.partition("=")
+                    fields[key] = value
+                self.records.append((words[0], fields))
+
+    def all(self, tag):
+        return [fields for record_tag, fields in self.records if record_tag == tag]
+
+    def first(self, tag):
+        found = self.all(tag)
+        if not found:
+            raise DriverError("no %r line in the reply to %r: %r" % (tag, self.command,
+                                                                   self.records))
+        return found[0]
+
+    def __repr__(self):
+        return "Reply(%r, ok=%r, error=%r, %r)" % (self.command, self.ok, self.error,
+                                                   self.records)
+
+
+def wine_env(extra=None):
+    env = dict(os.environ)
+    env.setdefault("WINEDEBUG", "-all")
+    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+    if extra:
+        env.update(extra)
+    return env
+
+
+class Driver:
+    """One driver process in serve mode. Its windows live as long as the session."""
+
+    def __init__(self, env=None):
+        self.process = subprocess.Popen(
+            ["wine", DRIVER, "serve"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, env=wine_env(env), cwd=TOP)
+        self.pending = b""
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _read_line(self, deadline):
+        while b"\n" not in self.pending:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise DriverError("the driver did not answer in time")
+            ready, _, _ = select.select([self.process.stdout], [], [], remaining)
+            if not ready:
+                continue
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                raise DriverError("the driver ended")
+            self.pending += chunk
+        line, _, self.pending = self.pending.partition(b"\n")
+        return line.decode("latin-1").rstrip("\r")
+
+    def run(self, command, check=True, timeout=60):
+        """Runs one command line, given as text (kept byte for byte: tabs, quotes)."""
+        self.process.stdin.write(command.encode("latin-1") + b"\n")
+        self.process.stdin.flush()
+        deadline = time.monotonic() + timeout
+        lines = []
+        while True:
+            line = self._read_line(deadline)
+            lines.append(line)
+            if line == "ok" or line.startswith("err"):
+                break
+        reply = Reply(command, lines)
+        if check and not reply.ok:
+            raise DriverError("%r failed: %s" % (command, reply.error))
+        return reply
+
+    # Conveniences over the commands the tests use most.
+
+    def start_saver(self, arguments, program=None):
+        """Starts the saver with the line `"<saver>" <arguments>` (or `program` as given)."""
+        self.run("app " + SAVER_WINDOWS)
+        line = program if program is not None else '"%s" %s' % (SAVER_WINDOWS, arguments)
+        return self.run("start " + line).first("started")
+
+    def find_saver_window(self, timeout_ms=START_TIMEOUT_MS):
+        reply = self.run("find OpenGL SaverWindow pid=child timeout=%d" % timeout_ms)
+        return reply.first("window")
+
+    def wait_exit(self, timeout_ms=EXIT_TIMEOUT_MS):
+        """(exit code or None while it still runs, classes of the windows it created)."""
+        reply = self.run("wait-exit timeout=%d" % timeout_ms, check=False)
+        created = [fields["class"] for fields in reply.all("created")]
+        if not reply.ok:
+            return None, created
+        return int(reply.first("exit")["code"]), created
+
+    def still_running_after(self, ms):
+        """Whether the started program still runs after `ms` milliseconds."""
+        code, _ = self.wait_exit(ms)
+        return code is None
+
+    def cursor(self):
+        return self.run("cursor").first("cursor")
+
+    def close(self):
+        if self.process.poll() is None:
+            try:
+                self.run("kill", check=False, timeout=10)
+                self.process.stdin.write(b"quit\n")
+                self.process.stdin.flush()
+                self.process.wait(timeout=10)
+            except (DriverError, OSError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+        for stream in (self.process.stdin, self.process.stdout):
+            try:
+                stream.close()
+            except OSError:
+                pass
+
+
+def driver_once(command):
+    """Runs one command in a driver process of its own (fresh per-process caches)."""
+    result = subprocess.run(["wine", DRIVER] + command.split(), stdin=subprocess.DEVNULL,
+                            capture_output=True, env=wine_env(), timeout=60, cwd=TOP)
+    lines = result.stdout.decode("latin-1").splitlines()
+    return Reply(command, [line.rstrip("\r") for line in lines])
+
+
+def saver_running_state():
+    """SPI_GETSCREENSAVERRUNNING as a new process sees it (Wine caches it per process)."""
+    return int(driver_once("saver-running").first("saver-running")["value"])
+
+
+# ---- registry ---------------------------------------------------------------------------
+
+def reg(*args, check=True):
+    result = subprocess.run(["wine", "reg"] + list(args), stdin=subprocess.DEVNULL,
+                            capture_output=True, env=wine_env(), timeout=60)
+    if check and result.returncode != 0:
+        raise AssertionError("wine reg %s failed: %s" % (" ".join(args),
+                                                         result.stdout.decode("latin-1")))
+    return result
+
+
+def reg_set_dword(key, name, value):
+    reg("add", key, "/v", name, "/t", "REG_DWORD", "/d", str(value), "/f")
+
+
+def reg_set_string(key, name, value):
+    reg("add", key, "/v", name, "/t", "REG_SZ", "/d", value, "/f")
+
+
+def reg_delete_key(key):
+    reg("delete", key, "/f", check=False)
+
+
+def reg_delete_value(key, name):
+    reg("delete", key, "/v", name, "/f", check=False)
+
+
+def reg_query(key, name):
+    """(type, text of the data) of a value, or None where it is missing."""
+    result = reg("query", key, "/v", name, check=False)
+    if result.returncode != 0:
+        return None
+    for line in result.stdout.decode("latin-1").splitlines():
+        words = line.split()
+        if len(words) >= 2 and words[0] == name and words[1].startswith("REG_"):
+            return words[1], " ".join(words[2:])
+    return None
+
+
+# ---- screen and input -------------------------------------------------------------------
+
+class Screenshot:
+    def __init__(self, width, height, data):
+        self.width = width
+        self.height = height
+        self.data = data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def region(self, x, y, width, height):
+        return [self.pixel(x + dx, y + dy) for dy in range(height) for dx in range(width)]
+
+    def count(self, colour, x=0, y=0, width=None, height=None):
+        width = self.width - x if width is None else width
+        height = self.height - y if height is None else height
+        target = bytes(colour)
+        total = 0
+        for row in range(y, y + height):
+            start = (row * self.width + x) * 3
+            line = self.data[start:start + width * 3]
+            total += sum(1 for i in range(0, len(line), 3) if line[i:i + 3] == target)
+        return total
+
+    def corners(self, size=16):
+        """The pixels of the four corner squares of `size` by `size`."""
+        w, h = self.width, self.height
+        out = []
+        for x, y in ((0, 0), (w - size, 0), (0, h - size), (w - size, h - size)):
+            out += self.region(x, y, size, size)
+        return out
+
+
+def screenshot():
+    xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True,
+                         timeout=60)
+    ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd.stdout, capture_output=True,
+                         check=True, timeout=60).stdout
+    # P6, width, height, maxval, each after blanks or "#" comments, one blank, the bytes.
+    fields = []
+    i = 0
+    while len(fields) < 4:
+        while ppm[i:i + 1].isspace():
+            i += 1
+        if ppm[i:i + 1] == b"#":
+            i = ppm.index(b"\n", i) + 1
+            continue
+        start = i
+        while not ppm[i:i + 1].isspace():
+            i += 1
+        fields.append(ppm[start:i])
+    assert fields[0] == b"P6" and fields[3] == b"255", fields
+    width, height = int(fields[1]), int(fields[2])
+    data = ppm[i + 1:i + 1 + width * height * 3]
+    assert len(data) == width * height * 3
+    return Screenshot(width, height, data)
+
+
+def atmosphere_of(pixels):
+    """"day" when most pixels are pale and almost none dark, "night" the other way round,
+    else None.
+
+    The frame may draw the stage over any part of the screen; by day the background and the
+    fogged, lit floor are pale, by night both are dark, and the slabs that may cross a corner
+    are too few to tip the balance."""
+    pale = sum(1 for p in pixels if min(p) >= 200)
+    dark = sum(1 for p in pixels if max(p) <= 40)
+    if pale >= 0.5 * len(pixels) and dark <= 0.05 * len(pixels):
+        return "day"
+    if dark >= 0.5 * len(pixels) and pale <= 0.05 * len(pixels):
+        return "night"
+    return None
+
+
+def keep_screenshot(shot, name):
+    """Writes a screenshot to build/wine-failures/<name>.ppm for a look after a failure."""
+    folder = os.path.join(TOP, "build", "wine-failures")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name + ".ppm")
+    with open(path, "wb") as out:
+        out.write(b"P6 %d %d 255\n" % (shot.width, shot.height) + shot.data)
+    return path
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=30,
+                   stdin=subprocess.DEVNULL)
+
+
+def poll(test, timeout=10.0, interval=0.05):
+    """Calls `test` until it returns a true value or `timeout` seconds have passed."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = test()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)

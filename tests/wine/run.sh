@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The Wine test layer: one Xvfb and one fresh Wine prefix for the whole run, the win32 unit
+# tests under Wine, then the end-to-end tests of the shipped saver. Exits non-zero when any
+# test fails. Needs `make build` first; works without a terminal and as root.
+set -uo pipefail
+
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build="$top/build/win32"
+prefix="$top/build/wine-test-prefix"
+
+for tool in wine wineboot wineserver Xvfb xdotool xwd convert python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "wine tests: $tool is missing; run make deps" >&2
+    exit 1
+  fi
+done
+if [ ! -f "$build/gyrolith.scr" ] || [ ! -f "$build/gyrolith_driver.exe" ]; then
+  echo "wine tests: build/win32 lacks gyrolith.scr or the driver; run make build" >&2
+  exit 1
+fi
+
+xvfb_pid=""
+server_started=0
+
+cleanup() {
+  if [ $server_started -eq 1 ]; then
+    wineserver -k >/dev/null 2>&1 </dev/null
+    timeout 20 wineserver -w >/dev/null 2>&1 </dev/null
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# A display number of our own: a random free one, so that other Xvfb servers on the machine
+# (other test runs, xvfb-run -a) are left alone.
+start_xvfb() {
+  local attempt number
+  for attempt in $(seq 1 20); do
+    number=$((100 + RANDOM % 300))
+    if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then
+      continue
+    fi
+    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    xvfb_pid=$!
+    local waited
+    for waited in $(seq 1 100); do
+      if [ -S "/tmp/.X11-unix/X$number" ]; then
+        export DISPLAY=":$number"
+        return 0
+      fi
+      if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        break
+      fi
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  done
+  echo "wine tests: could not start Xvfb" >&2
+  return 1
+}
+
+start_xvfb || exit 1
+echo "wine tests: Xvfb on $DISPLAY"
+
+export WINEPREFIX="$prefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export GYROLITH_WIN32_BUILD="$build"
+
+rm -rf "$prefix"
+mkdir -p "$(dirname "$prefix")"
+echo "wine tests: making a fresh prefix in $prefix"
+server_started=1
+if ! wineboot -i </dev/null >/dev/null 2>&1; then
+  echo "wine tests: wineboot failed" >&2
+  exit 1
+fi
+# One server for the whole run, so that each program starts without booting the prefix again.
+wineserver -p </dev/null
+
+status=0
+
+if [ -f "$build/win32_tests.exe" ]; then
+  echo "wine tests: win32 unit tests"
+  if ! (cd "$top" && wine "$build/win32_tests.exe" </dev/null); then
+    echo "wine tests: win32 unit tests FAILED" >&2
+    status=1
+  fi
+fi
+
+echo "wine tests: end-to-end tests"
+if ! (cd "$top/tests/wine" && python3 -m unittest discover -s . -p 'test_*.py' -v </dev/null); then
+  echo "wine tests: end-to-end tests FAILED" >&2
+  status=1
+fi
+
+exit $status

@@ -1,0 +1,136 @@
+"""The shipped saver's window, end to end: the full-screen saver, the preview in a parent
+window, and the switches that run nothing."""
+
+import os
+import shutil
+import time
+import unittest
+
+import harness as h
+
+WS_POPUP = 0x80000000
+WS_CHILD = 0x40000000
+WS_VISIBLE = 0x10000000
+MAGENTA = (255, 0, 255)  # what the driver's own windows paint; the saver never draws it
+
+
+def numbers(text):
+    return [int(part) for part in text.split(",")]
+
+
+def setUpModule():
+    h.require_environment(None)
+    # Defaults throughout: no settings of the saver's own.
+    h.reg_delete_key(h.SAVER_KEY)
+
+
+class FullScreenSaverTest(unittest.TestCase):
+    def test_covers_the_screen_shows_an_atmosphere_and_a_key_ends_it(self):
+        with h.Driver() as driver:
+            driver.run("backdrop-open 255 0 255")
+            self.assertEqual(h.saver_running_state(), 0)
+            driver.start_saver("/s")
+            window = driver.find_saver_window()
+            screen = h.screenshot()
+
+            style = int(window["style"], 16)
+            self.assertEqual(style & (WS_POPUP | WS_VISIBLE | WS_CHILD), WS_POPUP | WS_VISIBLE)
+            self.assertEqual(window["visible"], "1")
+            self.assertEqual(numbers(window["rect"]), [0, 0, screen.width, screen.height])
+            self.assertEqual(window["parent"], "0")
+            self.assertEqual(window["owner"], "0")
+
+            # The frames cover the backdrop everywhere once the loop runs.
+            def covered():
+                shot = h.screenshot()
+                return shot if shot.count(MAGENTA) == 0 else None
+
+            shot = h.poll(covered, timeout=15)
+            self.assertIsNotNone(shot, "the saver left part of the screen undrawn")
+            atmosphere = h.atmosphere_of(shot.corners())
+            if atmosphere is None:
+                h.keep_screenshot(shot, "full_screen_atmosphere")
+            self.assertIn(atmosphere, ("day", "night"))
+
+            self.assertEqual(h.saver_running_state(), 1)
+
+            h.xdotool("key", "a")
+            code, created = driver.wait_exit()
+            self.assertEqual(code, 0)
+            self.assertEqual(created.count("OpenGL"), 1)
+        self.assertEqual(h.saver_running_state(), 0)
+
+    def test_quoted_program_path_with_blanks_runs_the_saver(self):
+        folder = h.prefix_path("C:\\Program Files\\gyrolith test")
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy2(h.SAVER_BUILT, os.path.join(folder, "gyrolith.scr"))
+        program = "C:\\Program Files\\gyrolith test\\gyrolith.scr"
+        with h.Driver() as driver:
+            driver.run("app " + program)
+            driver.run('start "%s" /s' % program)
+            window = driver.find_saver_window()
+            self.assertEqual(int(window["style"], 16) & WS_POPUP, WS_POPUP)
+            driver.run("post %s WM_KEYDOWN 65" % window["hwnd"])
+            self.assertEqual(driver.wait_exit()[0], 0)
+
+
+class PreviewTest(unittest.TestCase):
+    def test_child_of_the_parent_with_its_outer_size_ends_with_the_parent(self):
+        with h.Driver() as driver:
+            parent = driver.run("parent-open 320 240").first("parent")
+            outer = numbers(parent["size"])
+            # A framed parent, so that its outer size and its client size differ.
+            self.assertNotEqual(outer, numbers(parent["client"]))
+            driver.start_saver("/p %s" % parent["hwnd"])
+            window = driver.find_saver_window()
+
+            self.assertEqual(window["parent"], parent["hwnd"])
+            style = int(window["style"], 16)
+            self.assertEqual(style & (WS_POPUP | WS_VISIBLE | WS_CHILD), WS_CHILD | WS_VISIBLE)
+            self.assertEqual(numbers(window["pos"]), [0, 0])
+            self.assertEqual(numbers(window["size"]), outer)
+            self.assertEqual(h.saver_running_state(), 0)
+
+            # No pixel check here: this Wine renders an OpenGL child of another process's
+            # window off screen, so the preview's frames never reach the X screen.
+
+            driver.run("parent-close")
+            code, created = driver.wait_exit()
+            self.assertEqual(code, 0)
+            self.assertIn("OpenGL", created)
+
+    def test_no_window_without_a_parent(self):
+        with h.Driver() as driver:
+            # A handle that once named a window and names none now.
+            dead = driver.run("parent-open 100 100").first("parent")["hwnd"]
+            driver.run("parent-close")
+            for switch in ("/p 0", "/p " + dead, "/p"):
+                with self.subTest(switch=switch):
+                    driver.start_saver(switch)
+                    code, created = driver.wait_exit()
+                    self.assertEqual(code, 0)
+                    self.assertEqual(created, [])
+
+
+class UnrecognisedSwitchTest(unittest.TestCase):
+    def test_runs_nothing_and_ends_with_zero(self):
+        quoted = '"%s"' % h.SAVER_WINDOWS
+        lines = {
+            "/x": quoted + " /x",
+            "//s": quoted + " //s",
+            "lone /": quoted + " /",
+            "--s": quoted + " --s",
+            # The blank is the only separator: a tab becomes the switch letter.
+            "tab before /s": quoted + "\t/s",
+        }
+        with h.Driver() as driver:
+            for case, line in lines.items():
+                with self.subTest(case=case):
+                    driver.start_saver(None, program=line)
+                    code, created = driver.wait_exit()
+                    self.assertEqual(code, 0)
+                    self.assertEqual(created, [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,113 @@
+// The scene on Windows' own OpenGL binding: textures by mode and a sound frame.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <vector>
+
+#include "atmosphere.h"
+#include "frame.h"
+#include "gl.h"
+#include "random.h"
+#include "scene_state.h"
+
+namespace {
+
+// A hidden window with the saver's pixel format and a current rendering context.
+class WindowsContext : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WNDCLASSA windowClass{};
+        windowClass.style = CS_OWNDC;
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "SceneGlProbe";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, "SceneGlProbe", "", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr,
+                                 windowClass.hInstance, nullptr);
+        ASSERT_NE(window, nullptr);
+        dc = GetDC(window);
+        PIXELFORMATDESCRIPTOR request{};
+        request.nSize = sizeof request;
+        request.nVersion = 1;
+        request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+        request.iPixelType = PFD_TYPE_RGBA;
+        request.cColorBits = 32;
+        request.cDepthBits = 24;
+        const int format = ChoosePixelFormat(dc, &request);
+        ASSERT_NE(format, 0);
+        ASSERT_TRUE(SetPixelFormat(dc, format, &request));
+        context = wglCreateContext(dc);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(wglMakeCurrent(dc, context));
+        scene = SceneState{};
+        seedRandom(99);
+    }
+    void TearDown() override {
+        wglMakeCurrent(nullptr, nullptr);
+        if (context != nullptr) {
+            wglDeleteContext(context);
+        }
+        if (window != nullptr) {
+            ReleaseDC(window, dc);
+            DestroyWindow(window);
+        }
+    }
+
+    GLint width(std::uint32_t texture, int level) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLint w = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+        return w;
+    }
+
+    HWND window = nullptr;
+    HDC dc = nullptr;
+    HGLRC context = nullptr;
+};
+
+struct ModeCase {
+    bool large;
+    int edge;
+    int levels;
+};
+
+TEST_F(WindowsContext, SaverLoadsTheLargePicturesAndPreviewTheSmallOnes) {
+    for (const ModeCase c : {ModeCase{true, 256, 9}, ModeCase{false, 32, 6}}) {
+        SCOPED_TRACE(c.edge);
+        scene.useLargeTextures = c.large;
+        setupView(320, 240);
+        for (std::uint32_t texture : {scene.envTexture, scene.marbleTexture}) {
+            EXPECT_EQ(width(texture, 0), c.edge);
+            EXPECT_EQ(width(texture, c.levels - 1), 1);
+        }
+        // The landscape's top-left pixel is blue sky; the marble's is pale grey.
+        glBindTexture(GL_TEXTURE_2D, scene.envTexture);
+        std::vector<GLubyte> all(c.edge * c.edge * 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+        const GLubyte* texel = &all[(c.edge - 1) * c.edge * 4];
+        EXPECT_GT(texel[2], texel[0]);
+        EXPECT_EQ(texel[3], 255);
+        GLuint names[2] = {scene.envTexture, scene.marbleTexture};
+        glDeleteTextures(2, names);
+        glMatrixMode(GL_MODELVIEW);
+    }
+}
+
+TEST_F(WindowsContext, FramesRaiseNoErrorAndKeepTheStacks) {
+    int argc = 1;
+    char name[] = "win32_tests";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    setupView(320, 240);
+    for (int frame = 0; frame < 3; ++frame) {
+        renderFrame();
+        SwapBuffers(dc);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << frame;
+        GLint projection = 0;
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projection);
+        EXPECT_EQ(projection, 2);
+    }
+}
+
+} // namespace

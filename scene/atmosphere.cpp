@@ -33,7 +33,8 @@ void setupView(int width, int height) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    // A window of no height (a collapsed preview host) would give no usable projection.
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     gluPerspective(40.0, aspect, 1.0, 500.0);
     glGetDoublev(GL_PROJECTION_MATRIX, setupPerspective);
     glMatrixMode(GL_MODELVIEW);

@@ -41,6 +41,9 @@ wine:
 run: build
 	@bash scripts/run.sh $(ARGS)
 
+bench: build
+	@bash bench/run.sh
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')
 

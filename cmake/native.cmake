@@ -39,3 +39,7 @@ foreach(source IN LISTS tool_sources)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE gyrolith_core gyrolith_platform_fake)
 endforeach()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/bench/bench.cmake)
+  include(${CMAKE_SOURCE_DIR}/bench/bench.cmake)
+endif()

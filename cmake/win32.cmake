@@ -69,3 +69,7 @@ endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/wine/wine_tools.cmake)
   include(${CMAKE_SOURCE_DIR}/tests/wine/wine_tools.cmake)
 endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/bench/bench.cmake)
+  include(${CMAKE_SOURCE_DIR}/bench/bench.cmake)
+endif()

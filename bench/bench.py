@@ -1,0 +1,616 @@
+#!/usr/bin/env python3
+"""The benchmarks of make bench, each figure beside its yardstick in the same run:
+
+1. frame cost: the full frame against a frame that only clears and swaps on the same context,
+   natively (Google Benchmark, frame_bench) and in the measuring saver under Wine (against
+   minimal_gl.exe), at 1920 x 1080 and 800 x 600, each detail level, by day and by night;
+2. the program's own instructions per frame and freeglut's, with their share of the frame
+   (callgrind, frame_run profile);
+3. start-up: process start to the first presented frame of /s, against minimal_gl.exe;
+4. memory: peak resident memory of a /s run, and its growth from frame 1,000 to 100,000.
+
+bench/run.sh builds what this needs. It uses Xvfb displays and a Wine prefix of its own
+(build/bench/wineprefix) and stops everything it started. BENCH_QUICK=1 runs a short version
+that only shows that every step works; its figures mean little.
+"""
+
+import collections
+import json
+import os
+import random
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+NATIVE = os.path.join(TOP, "build", "bench", "native")
+WIN32 = os.path.join(TOP, "build", "win32")
+WORK = os.path.join(TOP, "build", "bench")
+PREFIX = os.path.join(WORK, "wineprefix")
+SAVER = os.path.join(WIN32, "gyrolith_bench.scr")
+MINIMAL = os.path.join(WIN32, "minimal_gl.exe")
+FRAME_BENCH = os.path.join(NATIVE, "frame_bench")
+FRAME_RUN = os.path.join(NATIVE, "frame_run")
+
+QUICK = os.environ.get("BENCH_QUICK") == "1"
+
+# Lengths: short enough for a shared two-core machine, long enough for steady medians.
+NATIVE_REPETITIONS = 1 if QUICK else 5
+NATIVE_MIN_TIME = 0.05 if QUICK else 0.5  # seconds per repetition of each case
+WINE_REPETITIONS = 1 if QUICK else 3
+WINE_WARMUP = 5 if QUICK else 15
+WINE_TIMED = {(1920, 1080): 10 if QUICK else 100, (800, 600): 10 if QUICK else 150}
+STARTUP_RUNS = 2 if QUICK else 7
+PROFILE_FRAMES = 3 if QUICK else 20
+PROFILE_WARMUP = 2 if QUICK else 5
+NATIVE_MEMORY_FRAMES = 3000 if QUICK else 100000
+NATIVE_MEMORY_MARKS = [1000, 2000, 3000] if QUICK else [1000, 10000, 50000, 100000]
+WINE_MEMORY_FRAMES = 1500 if QUICK else 5000
+RUN_TIMEOUT = 600  # seconds for any one program run
+
+SIZES = [(1920, 1080), (800, 600)]
+DETAILS = [0, 1, 2]
+ATMOSPHERES = ["day", "night"]
+
+started = []  # (name, Popen) of the servers this run started, stopped at the end
+report = []   # markdown lines of the results, also written to build/bench/results.md
+
+
+def say(text=""):
+    print(text, flush=True)
+    report.append(text)
+
+
+def note(text):
+    """Progress on stderr, kept out of the results."""
+    print("  .. " + text, file=sys.stderr, flush=True)
+
+
+# ---------------------------------------------------------------- displays and Wine
+
+def free_display():
+    numbers = list(range(400, 600))
+    random.SystemRandom().shuffle(numbers)
+    for n in numbers:
+        if not os.path.exists("/tmp/.X%d-lock" % n) and \
+                not os.path.exists("/tmp/.X11-unix/X%d" % n):
+            return n
+    raise RuntimeError("no free X display between 400 and 599")
+
+
+def start_xvfb(width, height):
+    for _ in range(5):
+        n = free_display()
+        process = subprocess.Popen(
+            ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (width, height), "-nolisten",
+             "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            if process.poll() is not None:
+                break  # lost a race for the number: try another
+            if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                started.append(("Xvfb :%d" % n, process))
+                return ":%d" % n, process
+            time.sleep(0.05)
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    raise RuntimeError("Xvfb did not start")
+
+
+def stop_xvfb(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    started[:] = [entry for entry in started if entry[1] is not process]
+
+
+def wine_environment(display):
+    env = dict(os.environ)
+    env.update({"WINEPREFIX": PREFIX, "WINEDEBUG": "-all",
+                "WINEDLLOVERRIDES": "mscoree,mshtml=", "DISPLAY": display})
+    return env
+
+
+def start_wine(display):
+    """A persistent wineserver for this display, so that no measured run pays its start."""
+    env = wine_environment(display)
+    if not os.path.isdir(os.path.join(PREFIX, "drive_c")):
+        note("creating the Wine prefix (once, about 20 s)")
+        subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-p"], env=env, check=True)
+    # The first program of a session starts the prefix's services; it is not measured.
+    subprocess.run(["wine", "cmd", "/c", "exit"], env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+    return env
+
+
+def stop_wine(env):
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosphere=None):
+    """Runs the measuring saver (/s) or minimal_gl.exe for `frames` presented frames and
+    returns its record as a dict, with launch_unix_us, the moment just before the start."""
+    out = tempfile.NamedTemporaryFile(dir=WORK, prefix="record-", suffix=".txt", delete=False)
+    out.close()
+    os.unlink(out.name)
+    run_env = dict(env)
+    run_env.update({"GYROLITH_BENCH_FRAMES": str(frames), "GYROLITH_BENCH_WARMUP": str(warmup),
+                    "GYROLITH_BENCH_OUT": windows_path(out.name)})
+    if marks:
+        run_env["GYROLITH_BENCH_MARKS"] = ",".join(str(m) for m in marks)
+    if detail is not None:
+        run_env["GYROLITH_BENCH_DETAIL"] = str(detail)
+    if atmosphere is not None:
+        run_env["GYROLITH_BENCH_ATMOSPHERE"] = atmosphere
+    launch = time.time_ns() // 1000
+    subprocess.run(["wine", program, "/s"], env=run_env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+    record = {"launch_unix_us": launch, "marks": []}
+    try:
+        with open(out.name) as f:
+            for line in f:
+                key, _, value = line.strip().partition("=")
+                if key == "mark":
+                    record["marks"].append([int(v) for v in value.split()])
+                elif key:
+                    record[key] = float(value) if "." in value else int(value)
+    except FileNotFoundError:
+        raise RuntimeError("%s wrote no record (did it start?)" % os.path.basename(program))
+    finally:
+        if os.path.exists(out.name):
+            os.unlink(out.name)
+    if record.get("frames", 0) < frames:
+        raise RuntimeError("%s presented %s of %d frames" %
+                           (os.path.basename(program), record.get("frames"), frames))
+    return record
+
+
+# ---------------------------------------------------------------- formatting
+
+def ms(value):
+    return "%.2f" % value
+
+
+def fps(milliseconds):
+    return "%.0f" % (1000.0 / milliseconds) if milliseconds > 0 else "-"
+
+
+def mib(value):
+    return "%.1f MiB" % (value / 1048576.0)
+
+
+def signed_kib(value):
+    return "%+.0f KiB" % (value / 1024.0)
+
+
+def table(header, rows):
+    say("| " + " | ".join(header) + " |")
+    say("|" + "|".join("---" for _ in header) + "|")
+    for row in rows:
+        say("| " + " | ".join(str(cell) for cell in row) + " |")
+    say()
+
+
+# ---------------------------------------------------------------- 1. frame cost
+
+def native_frame_cost(display):
+    note("native frame cost (Google Benchmark, %d repetitions)" % NATIVE_REPETITIONS)
+    out = os.path.join(WORK, "frame_bench.json")
+    log = os.path.join(WORK, "frame_bench.log")
+    env = dict(os.environ, DISPLAY=display)
+    with open(log, "w") as f:
+        subprocess.run([FRAME_BENCH, "--benchmark_repetitions=%d" % NATIVE_REPETITIONS,
+                        "--benchmark_enable_random_interleaving=true",
+                        "--benchmark_min_time=%g" % NATIVE_MIN_TIME,
+                        "--benchmark_out=" + out, "--benchmark_out_format=json"],
+                       env=env, stdout=f, stderr=subprocess.STDOUT, check=True,
+                       timeout=RUN_TIMEOUT)
+    with open(out) as f:
+        data = json.load(f)
+    medians = {}
+    for entry in data["benchmarks"]:
+        name = entry["run_name"].replace("/real_time", "")
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
+        if NATIVE_REPETITIONS == 1 or entry.get("aggregate_name") == "median":
+            medians[name] = entry["real_time"] * scale
+    return medians
+
+
+def wine_frame_cost(env, size):
+    width, height = size
+    timed = WINE_TIMED[size]
+    cases = [("minimal", None, None)] + [("saver", d, a) for d in DETAILS for a in ATMOSPHERES]
+    results = collections.defaultdict(list)
+    order = random.Random(2026)
+    for repetition in range(WINE_REPETITIONS):
+        shuffled = cases[:]
+        order.shuffle(shuffled)
+        for kind, detail, atmosphere in shuffled:
+            note("Wine %dx%d: %s detail %s %s (repetition %d)" %
+                 (width, height, kind, detail, atmosphere, repetition + 1))
+            program = MINIMAL if kind == "minimal" else SAVER
+            record = run_windows(env, program, WINE_WARMUP + timed, warmup=WINE_WARMUP,
+                                 detail=detail, atmosphere=atmosphere)
+            results[(kind, detail, atmosphere)].append(record)
+    return results
+
+
+def frame_cost_table(native, wine):
+    say("### 1. Frame cost")
+    say()
+    say("Milliseconds per frame (median), frames per second, and the full frame over a frame "
+        "that only clears and swaps on the same context. Native: Google Benchmark, %d "
+        "repetitions randomly interleaved. Wine: the measuring saver and minimal_gl.exe, "
+        "%d runs of each case interleaved, %d frames timed after %d." %
+        (NATIVE_REPETITIONS, WINE_REPETITIONS, WINE_TIMED[SIZES[0]], WINE_WARMUP))
+    say()
+    rows = []
+    for width, height in SIZES:
+        name = "%dx%d" % (width, height)
+        clear_native = native["clear/" + name]
+        clear_wine = statistics.median(r["frame_ms_median"]
+                                       for r in wine[(width, height)][("minimal", None, None)])
+        rows.append(["%d x %d" % (width, height), "clear only", ms(clear_native),
+                     fps(clear_native), "1.00", ms(clear_wine), fps(clear_wine), "1.00"])
+        for detail in DETAILS:
+            for atmosphere in ATMOSPHERES:
+                full_native = native["full/%s/detail:%d/%s" % (name, detail, atmosphere)]
+                full_wine = statistics.median(
+                    r["frame_ms_median"]
+                    for r in wine[(width, height)][("saver", detail, atmosphere)])
+                rows.append(["%d x %d" % (width, height),
+                             "detail %d, %s" % (detail, atmosphere),
+                             ms(full_native), fps(full_native),
+                             "%.2f" % (full_native / clear_native),
+                             ms(full_wine), fps(full_wine), "%.2f" % (full_wine / clear_wine)])
+    table(["size", "frame", "native ms", "native fps", "native / clear", "Wine ms", "Wine fps",
+           "Wine / clear"], rows)
+
+
+# ---------------------------------------------------------------- 2. instructions
+
+class CallgrindProfile:
+    """Self cost per (object, file) of one callgrind dump, and the inclusive cost of calls
+    from one object into another."""
+
+    def __init__(self, path):
+        self.self_cost = collections.Counter()
+        self.calls = collections.Counter()
+        self.total = 0
+        self.trigger = ""
+        names = collections.defaultdict(dict)
+
+        def name(kind, text):
+            match = re.match(r"\((\d+)\)(?: (.*))?$", text)
+            if not match:
+                return text
+            if match.group(2) is not None:
+                names[kind][match.group(1)] = match.group(2)
+            return names[kind].get(match.group(1), "?")
+
+        ob = fl = fn_file = None
+        callee_ob = None
+        in_call = False
+        with open(path) as f:
+            for line in f:
+                line = line.rstrip("\n")
+                if not line:
+                    continue
+                first = line[0]
+                if first.isdigit() or first in "+-*":
+                    fields = line.split()
+                    cost = int(fields[1]) if len(fields) > 1 else 0
+                    if in_call:
+                        self.calls[(ob, callee_ob or ob)] += cost
+                        in_call = False
+                        callee_ob = None
+                    else:
+                        self.self_cost[(ob, fl)] += cost
+                elif line.startswith("ob="):
+                    ob = name("ob", line[3:])
+                elif line.startswith("fl="):
+                    fl = fn_file = name("fl", line[3:])
+                elif line.startswith(("fi=", "fe=")):
+                    fl = name("fl", line[3:])
+                elif line.startswith("fn="):
+                    fl = fn_file
+                    name("fn", line[3:])
+                elif line.startswith("cob="):
+                    callee_ob = name("ob", line[4:])
+                elif line.startswith(("cfi=", "cfl=")):
+                    name("fl", line[4:])
+                elif line.startswith("cfn="):
+                    name("fn", line[4:])
+                elif line.startswith("calls="):
+                    in_call = True
+                elif line.startswith("summary:") or line.startswith("totals:"):
+                    self.total = int(line.split()[1])
+                elif line.startswith("desc: Trigger:"):
+                    self.trigger = line.split("Trigger:", 1)[1].strip()
+        if not self.total:
+            self.total = sum(self.self_cost.values())
+
+
+def category(ob, fl):
+    ob = ob or ""
+    if ob == FRAME_RUN:
+        if (fl or "").startswith(os.path.join(TOP, "bench") + "/"):
+            return "harness"
+        return "project"
+    base = os.path.basename(ob)
+    if base.startswith("libglut"):
+        return "freeglut"
+    if ob == "???":
+        return "jit"
+    if re.search(r"_dri\.so|libGL|glapi|gallium|LLVM", base):
+        return "mesa"
+    if re.search(r"libX11|libxcb|libXext|libxshmfence", base):
+        return "x11"
+    if re.match(r"(libc|libm|libgcc_s|libstdc\+\+|ld-linux)", base):
+        return "runtime"
+    return "other"
+
+
+def maths_object(ob):
+    # Its functions are leaves, so the inclusive cost of a call into it is its own work; the
+    # C library's calls include __libc_start_main, which holds the whole run.
+    return os.path.basename(ob or "").startswith("libm.so")
+
+
+def profile_costs(display):
+    note("instructions per frame under callgrind (%d frames a case)" % PROFILE_FRAMES)
+    out_dir = os.path.join(WORK, "callgrind")
+    shutil.rmtree(out_dir, ignore_errors=True)
+    os.makedirs(out_dir)
+    # No rasterizer threads: every instruction of the frame runs where callgrind counts it.
+    env = dict(os.environ, DISPLAY=display, LP_NUM_THREADS="0")
+    subprocess.run(["valgrind", "--tool=callgrind", "--collect-atstart=no",
+                    "--callgrind-out-file=" + os.path.join(out_dir, "callgrind.out"),
+                    FRAME_RUN, "profile", "320x240", str(PROFILE_FRAMES), str(PROFILE_WARMUP)],
+                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                   timeout=RUN_TIMEOUT)
+    profiles = {}
+    for entry in os.listdir(out_dir):
+        if re.match(r"callgrind\.out\.\d+$", entry):
+            p = CallgrindProfile(os.path.join(out_dir, entry))
+            match = re.search(r"(full:\d|clear)", p.trigger)
+            if match:
+                profiles[match.group(1)] = p
+    return profiles
+
+
+def profile_table(profiles):
+    say("### 2. The program's own work per frame")
+    say()
+    say("Instructions per frame counted by callgrind in a 320 x 240 window, night, %d frames "
+        "a case after %d, rasterizer on the main thread (LP_NUM_THREADS=0). Own work: the "
+        "object's own instructions plus those of the maths library calls it makes (sin, cos). "
+        "The driver's share grows with the window; the program's and freeglut's do not." %
+        (PROFILE_FRAMES, PROFILE_WARMUP))
+    say()
+    rows = []
+    clear = profiles["clear"]
+    clear_total = clear.total / PROFILE_FRAMES
+    for detail in DETAILS:
+        p = profiles["full:%d" % detail]
+        by_category = collections.Counter()
+        for (ob, fl), cost in p.self_cost.items():
+            by_category[category(ob, fl)] += cost
+        own = collections.Counter()
+        for (caller, callee), cost in p.calls.items():
+            if maths_object(callee):
+                kind = category(caller, None)
+                if kind in ("project", "freeglut"):
+                    own[kind] += cost
+        total = p.total / PROFILE_FRAMES
+
+        def per_frame(kind):
+            return (by_category[kind] + own[kind]) / PROFILE_FRAMES
+
+        project = per_frame("project")
+        glut = per_frame("freeglut")
+        rows.append(["detail %d" % detail, "{:,.0f}".format(total),
+                     "{:,.0f}".format(project), "%.2f %%" % (100.0 * project / total),
+                     "{:,.0f}".format(glut), "%.2f %%" % (100.0 * glut / total),
+                     "%.1f %%" % (100.0 * (by_category["mesa"] + by_category["jit"])
+                                  / p.total),
+                     "%.0f" % (total / clear_total)])
+    table(["frame", "all instructions", "project code", "share", "freeglut", "share",
+           "Mesa (driver and its generated code)", "full / clear-only"], rows)
+    say("A frame that only clears and swaps: {:,.0f} instructions.".format(clear_total))
+    say()
+
+
+# ---------------------------------------------------------------- 3. start-up
+
+def startup(env):
+    runs = {"saver": [], "minimal": []}
+    for i in range(STARTUP_RUNS):
+        for kind in (["saver", "minimal"] if i % 2 == 0 else ["minimal", "saver"]):
+            note("start-up %s (run %d)" % (kind, i + 1))
+            record = run_windows(env, SAVER if kind == "saver" else MINIMAL, 1,
+                                 detail=2 if kind == "saver" else None)
+            runs[kind].append(record)
+    return runs
+
+
+def startup_table(runs, size):
+    say("### 3. Start-up")
+    say()
+    say("From the start of the process (wine launched, wineserver already running) to the "
+        "first presented frame, %d x %d, %d runs each alternating, medians. In-process: "
+        "from the Windows process's creation time." % (size[0], size[1], STARTUP_RUNS))
+    say()
+
+    def medians(kind):
+        launch = statistics.median((r["first_present_unix_us"] - r["launch_unix_us"]) / 1000.0
+                                   for r in runs[kind])
+        inside = statistics.median((r["first_present_unix_us"] - r["created_unix_us"]) / 1000.0
+                                   for r in runs[kind])
+        return launch, inside
+
+    saver = medians("saver")
+    minimal = medians("minimal")
+    table(["program", "launch to first frame", "process creation to first frame"],
+          [["gyrolith /s (256-texel pictures)", ms(saver[0]) + " ms", ms(saver[1]) + " ms"],
+           ["minimal_gl.exe (one cleared frame)", ms(minimal[0]) + " ms",
+            ms(minimal[1]) + " ms"],
+           ["ratio", "%.2f" % (saver[0] / minimal[0]), "%.2f" % (saver[1] / minimal[1])],
+           ["difference", ms(saver[0] - minimal[0]) + " ms",
+            ms(saver[1] - minimal[1]) + " ms"]])
+
+
+# ---------------------------------------------------------------- 4. memory
+
+def native_memory(display):
+    note("native memory run, %d frames" % NATIVE_MEMORY_FRAMES)
+    env = dict(os.environ, DISPLAY=display)
+    begin = time.time()
+    result = subprocess.run([FRAME_RUN, "memory", "320x240", str(NATIVE_MEMORY_FRAMES),
+                             ",".join(str(m) for m in NATIVE_MEMORY_MARKS)],
+                            env=env, capture_output=True, text=True, check=True,
+                            timeout=3 * RUN_TIMEOUT)
+    marks = {}
+    for line in result.stdout.splitlines():
+        if line.startswith("mark="):
+            frame, resident, peak, heap = (int(v) for v in line[5:].split())
+            marks[frame] = (resident, peak, heap)
+    return marks, time.time() - begin
+
+
+def memory_table(wine_big, wine_growth, native_marks, native_seconds, size):
+    say("### 4. Memory")
+    say()
+    saver_peaks = [r["peak_working_set"] for r in wine_big[("saver", 2, "day")] +
+                   wine_big[("saver", 2, "night")]]
+    minimal_peaks = [r["peak_working_set"] for r in wine_big[("minimal", None, None)]]
+    saver_peak = statistics.median(saver_peaks)
+    minimal_peak = statistics.median(minimal_peaks)
+    say("Peak resident memory (peak working set under Wine, which counts Wine's own and Mesa's "
+        "pages too) at %d x %d, medians of the frame-cost runs:" % size)
+    say()
+    table(["program", "peak resident"],
+          [["gyrolith /s, detail 2", mib(saver_peak)],
+           ["minimal_gl.exe", mib(minimal_peak)],
+           ["ratio", "%.2f" % (saver_peak / minimal_peak)],
+           ["difference", mib(saver_peak - minimal_peak)]])
+    first, last = NATIVE_MEMORY_MARKS[0], NATIVE_MEMORY_MARKS[-1]
+    wine_minutes = wine_growth["frame_ms_mean"] * 100000 / 60000.0
+    say("Growth, native, 320 x 240, detail 2, night (100,000 frames of the saver under Wine "
+        "would take about %.0f minutes here, at its %.1f ms a frame): resident memory and the "
+        "heap in use (malloc) at each mark, %s frames in %.0f s." %
+        (wine_minutes, wine_growth["frame_ms_mean"], "{:,}".format(NATIVE_MEMORY_FRAMES),
+         native_seconds))
+    say()
+    rows = [["frame %s" % "{:,}".format(frame), mib(native_marks[frame][0]),
+             mib(native_marks[frame][2])] for frame in NATIVE_MEMORY_MARKS]
+    rows.append(["growth %s to %s" % ("{:,}".format(first), "{:,}".format(last)),
+                 signed_kib(native_marks[last][0] - native_marks[first][0]),
+                 signed_kib(native_marks[last][2] - native_marks[first][2])])
+    table(["when", "resident", "heap in use"], rows)
+    marks = {m[0]: m for m in wine_growth["marks"]}
+    w_first, w_last = min(marks), max(marks)
+    say("Growth under Wine, the measuring saver at 320 x 240, detail 2: working set %s at "
+        "frame %s, %s at frame %s (%s); paging-file bytes %s." %
+        (mib(marks[w_first][1]), "{:,}".format(w_first), mib(marks[w_last][1]),
+         "{:,}".format(w_last), signed_kib(marks[w_last][1] - marks[w_first][1]),
+         signed_kib(marks[w_last][4] - marks[w_first][4])))
+    say()
+
+
+# ---------------------------------------------------------------- the run
+
+def machine_line():
+    cpu = ""
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    load = os.getloadavg()[0]
+    return "%d cores (%s), load %.1f at the start, Mesa llvmpipe, %s." % (
+        os.cpu_count(), cpu, load, subprocess.run(["wine", "--version"], capture_output=True,
+                                                  text=True).stdout.strip())
+
+
+def main():
+    for path in (FRAME_BENCH, FRAME_RUN, SAVER, MINIMAL):
+        if not os.path.exists(path):
+            sys.exit("missing %s: run make bench (bench/run.sh builds it)" % path)
+    os.makedirs(WORK, exist_ok=True)
+    begin = time.time()
+    say("## Benchmarks")
+    say()
+    say(machine_line() + (" QUICK RUN: the figures mean little." if QUICK else ""))
+    say()
+
+    big_display, big_server = start_xvfb(*SIZES[0])
+    native = native_frame_cost(big_display)
+    env = start_wine(big_display)
+    wine = {SIZES[0]: wine_frame_cost(env, SIZES[0])}
+    startup_runs = startup(env)
+    stop_wine(env)
+    profiles = profile_costs(big_display)
+    stop_xvfb(big_server)
+
+    for size in SIZES[1:]:
+        display, server = start_xvfb(*size)
+        env = start_wine(display)
+        wine[size] = wine_frame_cost(env, size)
+        stop_wine(env)
+        stop_xvfb(server)
+
+    small_display, small_server = start_xvfb(320, 240)
+    env = start_wine(small_display)
+    note("Wine memory run, %d frames" % WINE_MEMORY_FRAMES)
+    wine_growth = run_windows(env, SAVER, WINE_MEMORY_FRAMES, detail=2, atmosphere="night",
+                              marks=[1000, WINE_MEMORY_FRAMES])
+    stop_wine(env)
+    native_marks, native_seconds = native_memory(small_display)
+    stop_xvfb(small_server)
+
+    say()
+    frame_cost_table(native, wine)
+    profile_table(profiles)
+    startup_table(startup_runs, SIZES[0])
+    memory_table(wine[SIZES[0]], wine_growth, native_marks, native_seconds, SIZES[0])
+    say("The whole run took %.0f s." % (time.time() - begin))
+    with open(os.path.join(WORK, "results.md"), "w") as f:
+        f.write("\n".join(report) + "\n")
+    note("results also in build/bench/results.md")
+
+
+def stop_everything(*_):
+    for _, process in started:
+        if process.poll() is None:
+            process.terminate()
+    env = wine_environment(os.environ.get("DISPLAY", ""))
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        main()
+    finally:
+        stop_everything()

@@ -1,0 +1,115 @@
+// Renders frames of the scene in a GLUT window for measurements that are not timings:
+//   frame_run profile WIDTHxHEIGHT FRAMES WARMUP
+//     for detail levels 0, 1 and 2 (night), WARMUP frames and then FRAMES measured frames, then
+//     FRAMES measured clear-only frames. Under callgrind (--collect-atstart=no) only the measured
+//     frames are collected, and each set is dumped apart, named full:0, full:1, full:2, clear;
+//     outside valgrind the requests do nothing.
+//   frame_run memory WIDTHxHEIGHT FRAMES MARK[,MARK...]
+//     FRAMES full frames at detail 2 by night; at each MARK frame prints
+//     "mark=FRAME RESIDENT PEAK_RESIDENT HEAP" in bytes (the heap as malloc counts it in use).
+#include <malloc.h>
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_run.h"
+
+namespace {
+
+void measureFrames(void (*present)(), int frames, const char* name) {
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < frames; ++i) {
+        present();
+    }
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT(name);
+}
+
+bool parseSize(const char* text, int& width, int& height) {
+    return std::sscanf(text, "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
+}
+
+// A /proc/self/status value in kB, as bytes.
+long long statusBytes(const char* key) {
+    std::FILE* file = std::fopen("/proc/self/status", "r");
+    if (file == nullptr) {
+        return -1;
+    }
+    char line[256];
+    long long kb = -1;
+    const std::size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        if (std::strncmp(line, key, length) == 0 && line[length] == ':') {
+            kb = std::atoll(line + length + 1);
+            break;
+        }
+    }
+    std::fclose(file);
+    return kb < 0 ? -1 : kb * 1024;
+}
+
+int profile(int width, int height, int frames, int warmup) {
+    const int window = openBenchWindow(width, height);
+    const char* names[] = {"full:0", "full:1", "full:2"};
+    for (int detail = 0; detail <= 2; ++detail) {
+        startBenchRun(window, width, height, detail, false);
+        for (int i = 0; i < warmup; ++i) {
+            presentFullFrame();
+        }
+        measureFrames(presentFullFrame, frames, names[detail]);
+    }
+    for (int i = 0; i < warmup; ++i) {
+        presentClearFrame();
+    }
+    measureFrames(presentClearFrame, frames, "clear");
+    return 0;
+}
+
+int memory(int width, int height, long long frames, const char* markList) {
+    std::vector<long long> marks;
+    for (const char* p = markList; *p != '\0';) {
+        char* end = nullptr;
+        const long long frame = std::strtoll(p, &end, 10);
+        if (end == p) {
+            break;
+        }
+        marks.push_back(frame);
+        p = *end == ',' ? end + 1 : end;
+    }
+    const int window = openBenchWindow(width, height);
+    startBenchRun(window, width, height, 2, false);
+    for (long long frame = 1; frame <= frames; ++frame) {
+        presentFullFrame();
+        for (long long mark : marks) {
+            if (mark == frame) {
+                const struct mallinfo2 heap = mallinfo2();
+                std::printf("mark=%lld %lld %lld %zu\n", frame, statusBytes("VmRSS"),
+                            statusBytes("VmHWM"), heap.uordblks + heap.hblkhd);
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int width = 0;
+    int height = 0;
+    if (argc == 5 && std::strcmp(argv[1], "profile") == 0 && parseSize(argv[2], width, height)) {
+        return profile(width, height, std::atoi(argv[3]), std::atoi(argv[4]));
+    }
+    if (argc == 5 && std::strcmp(argv[1], "memory") == 0 && parseSize(argv[2], width, height)) {
+        return memory(width, height, std::atoll(argv[3]), argv[4]);
+    }
+    std::fprintf(stderr,
+                 "usage: %s profile WIDTHxHEIGHT FRAMES WARMUP\n"
+                 "       %s memory WIDTHxHEIGHT FRAMES MARK[,MARK...]\n",
+                 argv[0], argv[0]);
+    return 2;
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# make bench: builds the measuring targets (a native build of its own without sanitizers, and
+# the measuring Windows programs beside the shipped saver), then runs bench/bench.py.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# RelWithDebInfo: optimised like a release, with the line tables callgrind attributes by.
+cmake -S . -B build/bench/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLITH_SANITIZE=OFF \
+  >/dev/null
+cmake --build build/bench/native -j2 --target frame_bench frame_run
+cmake --preset win32 >/dev/null
+cmake --build build/win32 -j2 --target gyrolith_bench minimal_gl
+
+python3 bench/bench.py

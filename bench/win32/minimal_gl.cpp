@@ -1,0 +1,88 @@
+// The least a Win32 OpenGL program does to present frames: a full-screen window with the saver's
+// pixel format and swap interval, and frames that only clear and swap. It is the yardstick for
+// the saver's start-up and frame cost under the same system; frame_record.h steers its length.
+#include <windows.h>
+
+#include <GL/gl.h>
+
+#include "frame_record.h"
+
+namespace {
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void requestSwapInterval() {
+    using SwapInterval = BOOL(WINAPI*)(int);
+    auto proc = reinterpret_cast<SwapInterval>(
+        reinterpret_cast<void (*)()>(wglGetProcAddress("wglSwapIntervalEXT")));
+    if (proc != nullptr) {
+        proc(1);
+    }
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    beginFrameRecord();
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = "MinimalGL";
+    if (RegisterClassA(&windowClass) == 0) {
+        return 1;
+    }
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    HWND window = CreateWindowExA(0, "MinimalGL", "MinimalGL", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                                  height, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) {
+        return 1;
+    }
+    HDC dc = GetDC(window);
+    PIXELFORMATDESCRIPTOR request{};
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = 32;
+    request.cDepthBits = 24;
+    const int format = ChoosePixelFormat(dc, &request);
+    if (format == 0 || !SetPixelFormat(dc, format, &request)) {
+        return 1;
+    }
+    HGLRC context = wglCreateContext(dc);
+    wglMakeCurrent(dc, context);
+    requestSwapInterval();
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    ShowWindow(window, showCommand);
+
+    MSG message{};
+    for (;;) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                break;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            continue;
+        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFlush();
+        SwapBuffers(dc);
+        if (recordPresentedFrame()) {
+            // As the measuring saver ends: at once, without Wine's slow window teardown.
+            ExitProcess(0);
+        }
+    }
+    wglMakeCurrent(nullptr, nullptr);
+    ReleaseDC(window, dc);
+    wglDeleteContext(context);
+    return 0;
+}

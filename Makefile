@@ -33,6 +33,7 @@ fuzz:
 	@bash tests/fuzz/run.sh
 
 resources:
+	python3 tests/resources/check_binary.py build/win32/gyrolith.scr
 	python3 tests/resources/check_resources.py build/win32/gyrolith.scr
 
 wine:

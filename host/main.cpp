@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "gl.h"
+#include "password.h"
 #include "random.h"
 #include "run_mode.h"
 #include "saver_context.h"
@@ -45,8 +46,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         runSettingsDialog(parent);
         break;
     case RunMode::ChangePassword:
+        changePassword(parent);
+        break;
     case RunMode::None:
-        // The password change is not built yet.
         break;
     }
 

@@ -1,9 +1,75 @@
-// Interim window procedure: records the window, ends the loop, and a key ends the saver.
+// In the full-screen saver a key other than Enter, the middle button, the loss of activation
+// and (with mouse control off) a mouse move each request a close; the close itself asks for
+// the password once the delay has passed. The preview ends only when the system closes it.
 #include "window_events.h"
 
 #include "atmosphere.h"
+#include "close_rules.h"
+#include "frame.h"
+#include "password.h"
 #include "run_mode.h"
 #include "saver_context.h"
+
+POINT dragAnchor = {0, 0};
+bool leftDragging = false;
+bool rightDragging = false;
+std::int32_t mouseMoveCount = 0;
+
+namespace {
+
+const WPARAM enterKey = 13;
+
+bool saverInputCounts() {
+    return runMode == RunMode::Saver && !saverContext->promptActive;
+}
+
+// A close message in the full-screen saver. The request flag is never cleared, so after a
+// refused password the next close, from whoever, runs this again.
+void applyCloseRule(HWND window) {
+    switch (closeAction(saverContext->closeRequested != FALSE, saverContext->promptActive != FALSE,
+                        GetTickCount(), saverContext->startTick, saverContext->passwordDelay)) {
+    case CloseAction::Ignore:
+        break;
+    case CloseAction::Destroy:
+        DestroyWindow(window);
+        break;
+    case CloseAction::AskPassword: {
+        // The prompt runs a modal loop; meanwhile this procedure sees promptActive set.
+        saverContext->beginPrompt();
+        const std::int32_t allowed = verifyPassword(window);
+        saverContext->endPrompt();
+        if (allowed != 0) {
+            DestroyWindow(window);
+        }
+        break;
+    }
+    }
+}
+
+// The position comes from the cursor itself, not from the message, so that the step is the
+// true one since the anchor.
+void applyMoveRule() {
+    POINT position{};
+    GetCursorPos(&position);
+    const int dx = cursorStep(dragAnchor.x, position.x);
+    const int dy = cursorStep(dragAnchor.y, position.y);
+    if (saverContext->mouseControl == 0) {
+        const std::int32_t earlierMoves = mouseMoveCount;
+        mouseMoveCount = countedMove(mouseMoveCount);
+        if (moveRequestsClose(earlierMoves, dx, dy)) {
+            saverContext->requestClose();
+        }
+    }
+    // The drag handlers see every step, the one that requested a close included.
+    if (leftDragging) {
+        onLeftDrag(dx, dy);
+    } else if (rightDragging) {
+        onRightDrag(dx, dy);
+    }
+    dragAnchor = position;
+}
+
+} // namespace
 
 LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -14,13 +80,61 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY:
         PostQuitMessage(0);
         break;
-    case WM_KEYDOWN:
-        if (wParam == 13) {
-            toggleDayNight();
-        } else if (runMode == RunMode::Saver) {
-            DestroyWindow(window);
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+    case WM_NCACTIVATE:
+        if (saverInputCounts() && losesActivation(wParam)) {
+            saverContext->requestClose();
+        }
+        break;
+    case WM_CLOSE:
+        if (runMode == RunMode::Saver) {
+            applyCloseRule(window);
             return 0;
         }
+        break;
+    case WM_SETCURSOR:
+        if (saverInputCounts()) {
+            // Not passed on: for the hit-test code 0 that endPrompt sends, the default
+            // procedure would put the arrow back at once.
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        break;
+    case WM_KEYDOWN:
+    case WM_MBUTTONDOWN:
+        // One handling for both: the middle button's wParam holds MK_MBUTTON, never 13.
+        if (wParam == enterKey) {
+            toggleDayNight();
+        } else if (saverInputCounts()) {
+            saverContext->requestClose();
+        }
+        break;
+    case WM_SYSCOMMAND:
+        // Alt+F4 and a system request to start a screen saver are swallowed.
+        if (runMode == RunMode::Saver && (wParam == SC_SCREENSAVE || wParam == SC_CLOSE)) {
+            return 0;
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (saverInputCounts()) {
+            applyMoveRule();
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        leftDragging = true;
+        GetCursorPos(&dragAnchor);
+        break;
+    case WM_LBUTTONUP:
+        leftDragging = false;
+        break;
+    case WM_RBUTTONDOWN:
+        rightDragging = true;
+        GetCursorPos(&dragAnchor);
+        break;
+    case WM_RBUTTONUP:
+        rightDragging = false;
         break;
     default:
         break;

@@ -1,5 +1,13 @@
 // The saver window's procedure: what ends the saver, the cursor, drags and the Enter key.
+// The decisions themselves are in close_rules; the password check is password's.
 #pragma once
 #include <windows.h>
+#include <cstdint>
+
+// Input state, all of it process-wide and starting at zero.
+extern POINT dragAnchor;            // screen pixels: the last handled move or button press
+extern bool leftDragging;           // the left button went down and has not come up
+extern bool rightDragging;          // the same for the right button
+extern std::int32_t mouseMoveCount; // moves the move rule saw with mouse control off
 
 LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

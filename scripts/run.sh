@@ -49,7 +49,7 @@ for attempt in $(seq 1 20); do
   if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then
     continue
   fi
-  Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -noreset </dev/null >/dev/null 2>&1 &
   xvfb_pid=$!
   for waited in $(seq 1 100); do
     [ -S "/tmp/.X11-unix/X$number" ] && break

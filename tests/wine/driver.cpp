@@ -9,8 +9,9 @@
 //
 // Every command prints zero or more result lines and then "ok" or "err <reason>" alone on the
 // last line. Result lines are a tag followed by key=value fields; text values are in double
-// quotes with \" and \\ escaped, so a POSIX shell-word split reads them back. "%name%" in a
-// command line is replaced by the variable of that name: parent, helper, found, pid.
+// quotes with \" and \\ escaped, so a POSIX shell-word split reads them back, and control
+// characters and % written as %XX. "%name%" in a command line is replaced by the variable of
+// that name: parent, helper, found, pid.
 #include <windows.h>
 
 #include <cstdarg>
@@ -76,9 +77,18 @@ bool fail(const char* format, ...) {
     return false;
 }
 
+// Text values in double quotes: \" and \\ escaped for the shell-word split, control
+// characters and % as %XX, so that one result stays one line.
 std::string quoted(const char* text) {
     std::string out = "\"";
     for (const char* c = text; *c != '\0'; ++c) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if (byte < 0x20 || byte == '%') {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", byte);
+            out += escape;
+            continue;
+        }
         if (*c == '"' || *c == '\\') {
             out += '\\';
         }
@@ -665,51 +675,20 @@ bool commandForeground() {
     return succeed();
 }
 
-// Whether two cursors draw the same picture: handles differ between processes under Wine
-// even for the shared system cursors, so the comparison is by mask and colour bits.
-bool sameCursorImage(HCURSOR a, HCURSOR b) {
-    ICONINFO infoA{};
-    ICONINFO infoB{};
-    if (!GetIconInfo(a, &infoA)) {
-        return false;
-    }
-    if (!GetIconInfo(b, &infoB)) {
-        DeleteObject(infoA.hbmMask);
-        DeleteObject(infoA.hbmColor);
-        return false;
-    }
-    auto bits = [](HBITMAP bitmap) {
-        std::vector<unsigned char> out;
-        BITMAP header{};
-        if (bitmap != nullptr && GetObjectA(bitmap, sizeof header, &header) != 0) {
-            out.resize(static_cast<size_t>(header.bmWidthBytes) * header.bmHeight);
-            GetBitmapBits(bitmap, static_cast<LONG>(out.size()), out.data());
-        }
-        return out;
-    };
-    const bool same = infoA.xHotspot == infoB.xHotspot && infoA.yHotspot == infoB.yHotspot &&
-                      bits(infoA.hbmMask) == bits(infoB.hbmMask) &&
-                      bits(infoA.hbmColor) == bits(infoB.hbmColor);
-    DeleteObject(infoA.hbmMask);
-    DeleteObject(infoA.hbmColor);
-    DeleteObject(infoB.hbmMask);
-    DeleteObject(infoB.hbmColor);
-    return same;
-}
-
-// cursor: the system's current cursor (of the thread that has the input).
+// cursor: the current cursor of the thread that has the input: its handle (0 when none is
+// set, which hides it), whether it is the driver's own arrow, and the cursor position. Under
+// Wine each process loads the system cursors under handles of its own, and another process's
+// cursor cannot be read, so what the cursor looks like is for the X side to tell.
 bool commandCursor() {
     CURSORINFO info{};
     info.cbSize = sizeof info;
     if (!GetCursorInfo(&info)) {
         return fail("GetCursorInfo failed with error %lu", GetLastError());
     }
-    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
-    const bool isArrow =
-        info.hCursor != nullptr && (info.hCursor == arrow || sameCursorImage(info.hCursor, arrow));
-    emit("cursor showing=%d handle=%u arrow=%d pos=%ld,%ld",
+    const bool ours = info.hCursor != nullptr && info.hCursor == LoadCursor(nullptr, IDC_ARROW);
+    emit("cursor showing=%d handle=%u ours=%d pos=%ld,%ld",
          (info.flags & CURSOR_SHOWING) != 0 ? 1 : 0,
-         static_cast<unsigned>(reinterpret_cast<UINT_PTR>(info.hCursor)), isArrow ? 1 : 0,
+         static_cast<unsigned>(reinterpret_cast<UINT_PTR>(info.hCursor)), ours ? 1 : 0,
          info.ptScreenPos.x, info.ptScreenPos.y);
     return succeed();
 }

@@ -5,6 +5,8 @@ tests/wine/run.sh sets the environment: WINEPREFIX (a prefix of the run's own), 
 Xvfb), WINEDEBUG and WINEDLLOVERRIDES. The tests never touch any other prefix.
 """
 
+import ctypes
+import ctypes.util
 import os
 import select
 import shlex
@@ -12,12 +14,14 @@ import shutil
 import subprocess
 import time
 import unittest
+import urllib.parse
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.environ.get("GYROLITH_WIN32_BUILD", os.path.join(TOP, "build", "win32"))
 PREFIX = os.environ.get("WINEPREFIX", "")
 DRIVER = os.path.join(BUILD, "gyrolith_driver.exe")
 SAVER_BUILT = os.path.join(BUILD, "gyrolith.scr")
+FIXTURES = os.path.join(BUILD, "fixtures")  # stand-in system libraries, the loading probe
 
 # The saver is run from a folder of its own in the prefix, as an installed saver would be.
 SAVER_DIR_WINDOWS = "C:\\gyrolith"
@@ -92,7 +96,7 @@ class Reply:
                 fields = {}
                 for word in words[1:]:
                     key, _, value = word.partition("=")
-                    fields[key] = value
+                    fields[key] = urllib.parse.unquote(value, encoding="latin-1")
                 self.records.append((words[0], fields))
 
     def all(self, tag):
@@ -346,6 +350,78 @@ def keep_screenshot(shot, name):
     with open(path, "wb") as out:
         out.write(b"P6 %d %d 255\n" % (shot.width, shot.height) + shot.data)
     return path
+
+
+class _CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+_x11 = None
+
+
+def cursor_image():
+    """The cursor the X screen shows now, as (width, height, hot spot, ARGB pixels): what a
+    user sees, whichever process set it. An invisible cursor has no opaque pixel."""
+    global _x11
+    if _x11 is None:
+        xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+        xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes"))
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XFree.argtypes = [ctypes.c_void_p]
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        display = xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+        assert display, "cannot open the X display"
+        _x11 = (xlib, xfixes, display)
+    xlib, xfixes, display = _x11
+    pointer = xfixes.XFixesGetCursorImage(display)
+    image = pointer.contents
+    pixels = tuple(image.pixels[i] & 0xFFFFFFFF for i in range(image.width * image.height))
+    result = (image.width, image.height, (image.xhot, image.yhot), pixels)
+    xlib.XFree(pointer)
+    return result
+
+
+def cursor_hidden(image):
+    return not any(pixel >> 24 for pixel in image[3])
+
+
+def arrow_image(driver):
+    """The standard arrow as the X screen shows it, over a window of the driver's own."""
+    thief = driver.run("steal-foreground").first("thief")
+    window = driver.run("window %s" % thief["hwnd"]).first("window")
+    left, top, right, bottom = [int(v) for v in window["rect"].split(",")]
+    xdotool("mousemove", (left + right) // 2, (top + bottom) // 2)
+    image = poll(lambda: (lambda i: i if not cursor_hidden(i) else None)(cursor_image()),
+                 timeout=5)
+    driver.run("helper-close")
+    assert image, "no cursor over the driver's window"
+    return image
+
+
+def move_cursor(x, y):
+    """Moves the pointer with real input and gives the saver time to handle the move, so that
+    each move arrives as a message of its own instead of merging with the next.
+
+    The X server is asked where the pointer is, not Wine: a Wine program asking for the
+    cursor position in between moves takes the position over, and the saver then sees no
+    message for the move."""
+    xdotool("mousemove", x, y)
+
+    def arrived():
+        out = subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True,
+                             timeout=30, stdin=subprocess.DEVNULL).stdout
+        fields = dict(word.split(":", 1) for word in out.split() if ":" in word)
+        return fields.get("x") == str(x) and fields.get("y") == str(y)
+
+    if not poll(arrived, timeout=5):
+        raise AssertionError("the pointer did not reach %d,%d" % (x, y))
+    time.sleep(0.3)  # the saver handles it between two frames
 
 
 def xdotool(*args):

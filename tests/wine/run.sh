@@ -36,7 +36,8 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 # A display number of our own: a random free one, so that other Xvfb servers on the machine
-# (other test runs, xvfb-run -a) are left alone.
+# (other test runs, xvfb-run -a) are left alone. -noreset: without it the server resets each
+# time its last client leaves, which puts the pointer back in the middle of the screen.
 start_xvfb() {
   local attempt number
   for attempt in $(seq 1 20); do
@@ -44,7 +45,7 @@ start_xvfb() {
     if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then
       continue
     fi
-    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -noreset </dev/null >/dev/null 2>&1 &
     xvfb_pid=$!
     local waited
     for waited in $(seq 1 100); do
@@ -73,6 +74,7 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export GYROLITH_WIN32_BUILD="$build"
+export PYTHONDONTWRITEBYTECODE=1
 
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"

@@ -161,8 +161,6 @@ void CALLBACK onWindowCreated(HWINEVENTHOOK, DWORD, HWND window, LONG object, LO
     childWindows.push_back({window, name});
 }
 
-void noteChildWindows(); // also records windows the creation hook missed
-
 void describeWindow(const char* tag, HWND window) {
     char name[256] = "";
     char title[512] = "";
@@ -351,6 +349,7 @@ std::vector<HWND> findWindows(const std::string& className, const std::string& t
     return match.found;
 }
 
+// Also records the windows of the started program that the creation hook missed.
 void noteChildWindows() {
     if (child.dwProcessId == 0) {
         return;

@@ -56,10 +56,15 @@ def system_dir():
     return os.path.join(PREFIX, "drive_c", "windows", "system32")
 
 
-def require_environment(test_case):
+def require_environment(_=None):
+    """Skips the calling module unless it runs in a test prefix on a display: the tests write
+    the registry and the system directory of the prefix, so they never run in a user's own.
+    run.sh names its prefix in GYROLITH_TEST_PREFIX; a manual run must do the same."""
     missing = [name for name in ("WINEPREFIX", "DISPLAY") if not os.environ.get(name)]
     if missing:
         raise unittest.SkipTest("run through tests/wine/run.sh (missing %s)" % ", ".join(missing))
+    if os.environ.get("GYROLITH_TEST_PREFIX") != PREFIX:
+        raise unittest.SkipTest("WINEPREFIX is not named as a test prefix in GYROLITH_TEST_PREFIX")
     if not os.path.exists(DRIVER) or not os.path.exists(SAVER_BUILT):
         raise unittest.SkipTest("build/win32 lacks the saver or the driver: run make build")
     install_saver()

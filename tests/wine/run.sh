@@ -14,10 +14,13 @@ for tool in wine wineboot wineserver Xvfb xdotool xwd convert python3; do
     exit 1
   fi
 done
-if [ ! -f "$build/gyrolith.scr" ] || [ ! -f "$build/gyrolith_driver.exe" ]; then
-  echo "wine tests: build/win32 lacks gyrolith.scr or the driver; run make build" >&2
-  exit 1
-fi
+for built in gyrolith.scr gyrolith_driver.exe fixtures/PASSWORD.CPL fixtures/MPR.DLL \
+             fixtures/library_probe.exe; do
+  if [ ! -f "$build/$built" ]; then
+    echo "wine tests: build/win32/$built is missing; run make build" >&2
+    exit 1
+  fi
+done
 
 xvfb_pid=""
 server_started=0
@@ -74,6 +77,7 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export GYROLITH_WIN32_BUILD="$build"
+export GYROLITH_TEST_PREFIX="$prefix"
 export PYTHONDONTWRITEBYTECODE=1
 
 rm -rf "$prefix"

@@ -7,10 +7,10 @@ if(WIN32)
   # The saver's own entry, renamed, behind an entry that sets the frame hook.
   add_executable(gyrolith_bench WIN32 EXCLUDE_FROM_ALL host/main.cpp
                  ${bench_dir}/win32/bench_entry.cpp ${bench_dir}/win32/frame_record.cpp
-                 resources/gyrolith.rc)
+                 ${bench_dir}/common/fresh_run.cpp resources/gyrolith.rc)
   set_target_properties(gyrolith_bench PROPERTIES SUFFIX .scr)
   target_compile_definitions(gyrolith_bench PRIVATE $<$<COMPILE_LANGUAGE:CXX>:WinMain=gyrolithWinMain>)
-  target_include_directories(gyrolith_bench PRIVATE ${bench_dir}/win32)
+  target_include_directories(gyrolith_bench PRIVATE ${bench_dir}/win32 ${bench_dir}/common)
   target_link_libraries(gyrolith_bench PRIVATE gyrolith_host psapi ${static_link})
   target_compile_options(gyrolith_bench PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
 
@@ -20,14 +20,16 @@ if(WIN32)
   target_link_libraries(minimal_gl PRIVATE opengl32 gdi32 user32 psapi ${static_link})
 else()
   find_package(benchmark QUIET)
-  set(bench_native_support ${bench_dir}/native/bench_run.cpp)
+  set(bench_native_support ${bench_dir}/native/bench_run.cpp ${bench_dir}/common/fresh_run.cpp)
   if(benchmark_FOUND)
     add_executable(frame_bench EXCLUDE_FROM_ALL ${bench_dir}/native/frame_bench.cpp
                    ${bench_native_support})
     target_link_libraries(frame_bench PRIVATE gyrolith_core gyrolith_platform_fake
                           benchmark::benchmark)
+    target_include_directories(frame_bench PRIVATE ${bench_dir}/common)
   endif()
   add_executable(frame_run EXCLUDE_FROM_ALL ${bench_dir}/native/frame_run.cpp
                  ${bench_native_support})
   target_link_libraries(frame_run PRIVATE gyrolith_core gyrolith_platform_fake)
+  target_include_directories(frame_run PRIVATE ${bench_dir}/common)
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make bench: builds the measuring targets (a native build of its own without sanitizers, and
-# the measuring Windows programs beside the shipped saver), then runs bench/bench.py.
+# the measuring Windows programs beside the shipped saver), checks the result readers, and runs
+# bench/benchmarks.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,4 +12,5 @@ cmake --build build/bench/native -j2 --target frame_bench frame_run
 cmake --preset win32 >/dev/null
 cmake --build build/win32 -j2 --target gyrolith_bench minimal_gl
 
-python3 bench/bench.py
+python3 -m unittest discover -s bench -p "test_*.py" -q
+python3 bench/benchmarks.py

@@ -5,12 +5,10 @@
 #include <utility>
 
 #include "atmosphere.h"
-#include "camera.h"
 #include "fake_clock.h"
 #include "frame.h"
+#include "fresh_run.h"
 #include "gl.h"
-#include "instrument_motion.h"
-#include "random.h"
 #include "scene_state.h"
 
 namespace {
@@ -44,17 +42,12 @@ void startBenchRun(int window, int width, int height, int detailLevel, bool day)
         const GLuint names[2] = {previous->second.first, previous->second.second};
         glDeleteTextures(2, names);
     }
-    scene = SceneState{};
     scene.detailLevel = detailLevel;
     scene.useLargeTextures = true;
-    yawFollower = GimbalFollower{};
-    pitchFollower = GimbalFollower{};
-    animPhaseStarted = false;
     clockMs = 0;
     setFakeMilliseconds(clockMs);
     setFakeLocalTime(true, LocalTime{10, 8, 30});
-    seedRandom(1);
-    setupView(width, height);
+    startFreshRun(width, height, benchSeed);
     if (scene.dayMode != day) {
         toggleDayNight();
     }

@@ -2,14 +2,18 @@
 // of the scene as the saver's full-screen run makes it, and the two kinds of presented frame.
 // The clock is the fake one, stepped by a fixed amount per frame, so runs repeat exactly.
 #pragma once
+#include <cstdint>
+
+// The seed of every native run; benchmarks.py gives the measuring saver the same one.
+constexpr std::uint32_t benchSeed = 1;
 
 // Opens a double-buffered RGBA window with depth of width x height pixels and makes its context
 // current; returns GLUT's window number. glutInit runs on the first call.
 int openBenchWindow(int width, int height);
 
-// With the window's context current: a fresh scene (256-texel pictures, generator seeded with 1,
-// `detailLevel` set before setupView derives the tessellation), then the atmosphere switched to
-// day or night as the Enter key would. The textures of the window's previous run are deleted.
+// With the window's context current: a fresh scene (256-texel pictures, generator seeded with
+// benchSeed, `detailLevel` set before setupView derives the tessellation), then the atmosphere
+// switched to day or night as the Enter key would. The window's previous textures are deleted.
 void startBenchRun(int window, int width, int height, int detailLevel, bool day);
 
 // One full frame: renderFrame and the swap, the clock 16 milliseconds on.

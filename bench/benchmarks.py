@@ -54,6 +54,7 @@ WINE_MEMORY_FRAMES = 1500 if QUICK else 5000
 RUN_TIMEOUT = 600  # seconds for any one program run
 
 SIZES = [(1920, 1080), (800, 600)]
+BENCH_SEED = 1  # benchSeed of bench/native/bench_run.h: both follow one camera path
 DETAILS = [0, 1, 2]
 ATMOSPHERES = ["day", "night"]
 
@@ -144,7 +145,8 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosphere=None):
+def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosphere=None,
+                seed=None):
     """Runs the measuring saver (/s) or minimal_gl.exe for `frames` presented frames and
     returns its record as a dict, with launch_unix_us, the moment just before the start."""
     out = tempfile.NamedTemporaryFile(dir=WORK, prefix="record-", suffix=".txt", delete=False)
@@ -159,6 +161,8 @@ def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosph
         run_env["GYROLITH_BENCH_DETAIL"] = str(detail)
     if atmosphere is not None:
         run_env["GYROLITH_BENCH_ATMOSPHERE"] = atmosphere
+    if seed is not None:
+        run_env["GYROLITH_BENCH_SEED"] = str(seed)
     launch = time.time_ns() // 1000
     subprocess.run(["wine", program, "/s"], env=run_env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
@@ -247,7 +251,8 @@ def wine_frame_cost(env, size):
                  (width, height, kind, detail, atmosphere, repetition + 1))
             program = MINIMAL if kind == "minimal" else SAVER
             record = run_windows(env, program, WINE_WARMUP + timed, warmup=WINE_WARMUP,
-                                 detail=detail, atmosphere=atmosphere)
+                                 detail=detail, atmosphere=atmosphere,
+                                 seed=None if kind == "minimal" else BENCH_SEED)
             results[(kind, detail, atmosphere)].append(record)
     return results
 
@@ -287,12 +292,13 @@ def frame_cost_table(native, wine):
 # ---------------------------------------------------------------- 2. instructions
 
 class CallgrindProfile:
-    """Self cost per (object, file) of one callgrind dump, and the inclusive cost of calls
-    from one object into another."""
+    """Self cost per (object, file) of one callgrind dump, the inclusive cost of calls from
+    one object into another, and the number of calls per (object, file, called object)."""
 
     def __init__(self, path):
         self.self_cost = collections.Counter()
         self.calls = collections.Counter()
+        self.call_counts = collections.Counter()
         self.total = 0
         self.trigger = ""
         names = collections.defaultdict(dict)
@@ -340,6 +346,8 @@ class CallgrindProfile:
                     name("fn", line[4:])
                 elif line.startswith("calls="):
                     in_call = True
+                    count = int(line[6:].split()[0])
+                    self.call_counts[(ob, fl, callee_ob or ob)] += count
                 elif line.startswith("summary:") or line.startswith("totals:"):
                     self.total = int(line.split()[1])
                 elif line.startswith("desc: Trigger:"):
@@ -372,6 +380,28 @@ def maths_object(ob):
     # Its functions are leaves, so the inclusive cost of a call into it is its own work; the
     # C library's calls include __libc_start_main, which holds the whole run.
     return os.path.basename(ob or "").startswith("libm.so")
+
+
+def own_work(profile):
+    """Instructions by category; the project's and freeglut's include the maths library
+    calls they make, which the maths library's own line then leaves out."""
+    own = collections.Counter()
+    for (ob, fl), cost in profile.self_cost.items():
+        own[category(ob, fl)] += cost
+    for (caller, callee), cost in profile.calls.items():
+        if maths_object(callee):
+            kind = category(caller, None)
+            if kind in ("project", "freeglut"):
+                own[kind] += cost
+                own["runtime"] -= cost
+    return own
+
+
+def gl_calls(profile, kind):
+    """Calls that code of `kind` makes into the GL (glvnd's generated entry points show as
+    code of no object, like the driver's generated code)."""
+    return sum(n for (ob, fl, callee), n in profile.call_counts.items()
+               if category(ob, fl) == kind and category(callee, None) in ("mesa", "jit"))
 
 
 def profile_costs(display):
@@ -410,30 +440,20 @@ def profile_table(profiles):
     clear_total = clear.total / PROFILE_FRAMES
     for detail in DETAILS:
         p = profiles["full:%d" % detail]
-        by_category = collections.Counter()
-        for (ob, fl), cost in p.self_cost.items():
-            by_category[category(ob, fl)] += cost
-        own = collections.Counter()
-        for (caller, callee), cost in p.calls.items():
-            if maths_object(callee):
-                kind = category(caller, None)
-                if kind in ("project", "freeglut"):
-                    own[kind] += cost
+        own = own_work(p)
         total = p.total / PROFILE_FRAMES
-
-        def per_frame(kind):
-            return (by_category[kind] + own[kind]) / PROFILE_FRAMES
-
-        project = per_frame("project")
-        glut = per_frame("freeglut")
+        project = own["project"] / PROFILE_FRAMES
+        glut = own["freeglut"] / PROFILE_FRAMES
         rows.append(["detail %d" % detail, "{:,.0f}".format(total),
                      "{:,.0f}".format(project), "%.2f %%" % (100.0 * project / total),
+                     "{:,.0f}".format(gl_calls(p, "project") / PROFILE_FRAMES),
                      "{:,.0f}".format(glut), "%.2f %%" % (100.0 * glut / total),
-                     "%.1f %%" % (100.0 * (by_category["mesa"] + by_category["jit"])
-                                  / p.total),
+                     "{:,.0f}".format(gl_calls(p, "freeglut") / PROFILE_FRAMES),
+                     "%.1f %%" % (100.0 * (own["mesa"] + own["jit"]) / p.total),
                      "%.0f" % (total / clear_total)])
-    table(["frame", "all instructions", "project code", "share", "freeglut", "share",
-           "Mesa (driver and its generated code)", "full / clear-only"], rows)
+    table(["frame", "all instructions", "project code", "share", "its GL calls", "freeglut",
+           "share", "its GL calls", "Mesa (driver and its generated code)",
+           "full / clear-only"], rows)
     say("A frame that only clears and swaps: {:,.0f} instructions.".format(clear_total))
     say()
 
@@ -520,11 +540,15 @@ def memory_table(wine_big, wine_growth, native_marks, native_seconds, size):
          native_seconds))
     say()
     rows = [["frame %s" % "{:,}".format(frame), mib(native_marks[frame][0]),
-             mib(native_marks[frame][2])] for frame in NATIVE_MEMORY_MARKS]
-    rows.append(["growth %s to %s" % ("{:,}".format(first), "{:,}".format(last)),
-                 signed_kib(native_marks[last][0] - native_marks[first][0]),
-                 signed_kib(native_marks[last][2] - native_marks[first][2])])
-    table(["when", "resident", "heap in use"], rows)
+             mib(native_marks[frame][1]), mib(native_marks[frame][2])]
+            for frame in NATIVE_MEMORY_MARKS]
+    before_last = NATIVE_MEMORY_MARKS[-2]
+    for a, b in ((first, last), (before_last, last)):
+        rows.append(["growth %s to %s" % ("{:,}".format(a), "{:,}".format(b)),
+                     signed_kib(native_marks[b][0] - native_marks[a][0]),
+                     signed_kib(native_marks[b][1] - native_marks[a][1]),
+                     signed_kib(native_marks[b][2] - native_marks[a][2])])
+    table(["when", "resident", "peak resident", "heap in use"], rows)
     marks = {m[0]: m for m in wine_growth["marks"]}
     w_first, w_last = min(marks), max(marks)
     say("Growth under Wine, the measuring saver at 320 x 240, detail 2: working set %s at "
@@ -584,7 +608,7 @@ def main():
     env = start_wine(small_display)
     note("Wine memory run, %d frames" % WINE_MEMORY_FRAMES)
     wine_growth = run_windows(env, SAVER, WINE_MEMORY_FRAMES, detail=2, atmosphere="night",
-                              marks=[1000, WINE_MEMORY_FRAMES])
+                              seed=BENCH_SEED, marks=[1000, WINE_MEMORY_FRAMES])
     stop_wine(env)
     native_marks, native_seconds = native_memory(small_display)
     stop_xvfb(small_server)

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool isAtoiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isAtoiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 const char* skipBlanksAndColons(const char* p) {
     while (*p == ' ' || *p == ':') {

@@ -5,9 +5,9 @@
 
 struct ParsedCommandLine {
     RunMode mode = RunMode::None;
-    std::uint32_t parent = 0;         // window handle from the line; 0 for none
-    bool ownerIsForeground = false;   // a bare c switch: the foreground window owns the dialog
-    bool setsLargeTextures = false;   // the s and p switches decide the texture size
+    std::uint32_t parent = 0;       // window handle from the line; 0 for none
+    bool ownerIsForeground = false; // a bare c switch: the foreground window owns the dialog
+    bool setsLargeTextures = false; // the s and p switches decide the texture size
     bool largeTextures = false;
 };
 

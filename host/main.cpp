@@ -12,7 +12,6 @@
 #include "scene_state.h"
 #include "settings_dialog.h"
 
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     seedRandom(timeGetTime());
     appInstance = instance;

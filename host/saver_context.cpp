@@ -24,8 +24,8 @@ bool queryDword(HKEY key, const char* name, std::uint32_t& out) {
 } // namespace
 
 SaverContext::SaverContext()
-    : window(nullptr), passwordDelay(15), startTick(0), promptActive(FALSE),
-      closeRequested(FALSE), mouseControl(1), detail(2) {}
+    : window(nullptr), passwordDelay(15), startTick(0), promptActive(FALSE), closeRequested(FALSE),
+      mouseControl(1), detail(2) {}
 
 void SaverContext::readSystemSettings() {
     passwordDelay = 15;

@@ -12,14 +12,18 @@ void (*framePresentedHook)() = nullptr;
 
 namespace {
 
-void showError(const char* text) { MessageBoxA(nullptr, text, "Error", MB_OK); }
+void showError(const char* text) {
+    MessageBoxA(nullptr, text, "Error", MB_OK);
+}
 
 void setSaverRunning(BOOL running) {
     BOOL previous = FALSE;
     SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running, &previous, 0);
 }
 
-void lowerSaverRunning() { setSaverRunning(FALSE); }
+void lowerSaverRunning() {
+    setSaverRunning(FALSE);
+}
 
 // One swap per display refresh where the driver offers it, so the loop does not burn a core.
 void requestSwapInterval() {

@@ -19,7 +19,9 @@ Tessellation tessellationFor(std::int32_t detailLevel) {
     return t;
 }
 
-float yawSpeedFromDraw(int draw) { return static_cast<float>((draw % 100 - 50) * 0.0019); }
+float yawSpeedFromDraw(int draw) {
+    return static_cast<float>((draw % 100 - 50) * 0.0019);
+}
 
 void setupScene() {
     scene.yawSpeed = yawSpeedFromDraw(nextRandom());

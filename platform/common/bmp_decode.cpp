@@ -5,7 +5,9 @@
 
 namespace {
 
-std::uint32_t u16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+std::uint32_t u16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
 std::uint32_t u32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
@@ -79,8 +81,8 @@ bool decodeBmp(const unsigned char* data, std::size_t size, int edge, unsigned c
     unsigned char* out = rgba;
     // Output row 0 is the picture's bottom row of the square (top row y = edge - 1).
     for (int y = edge - 1; y >= 0; --y) {
-        const std::size_t fileRow = h.height > 0 ? static_cast<std::size_t>(height - 1 - y)
-                                                 : static_cast<std::size_t>(y);
+        const std::size_t fileRow =
+            h.height > 0 ? static_cast<std::size_t>(height - 1 - y) : static_cast<std::size_t>(y);
         const unsigned char* row = data + h.pixelOffset + fileRow * stride;
         for (int x = 0; x < edge; ++x) {
             unsigned char r = 0, g = 0, b = 0;

@@ -7,7 +7,9 @@ namespace {
 void (*beforeEnd)() = nullptr;
 }
 
-void setBeforeProcessEnd(void (*hook)()) { beforeEnd = hook; }
+void setBeforeProcessEnd(void (*hook)()) {
+    beforeEnd = hook;
+}
 
 void endProcess(int status) {
     if (beforeEnd != nullptr) {

@@ -7,13 +7,17 @@ bool fakeOk = true;
 LocalTime fakeTime{0, 0, 0};
 } // namespace
 
-void setFakeMilliseconds(std::uint32_t ms) { fakeMs = ms; }
+void setFakeMilliseconds(std::uint32_t ms) {
+    fakeMs = ms;
+}
 void setFakeLocalTime(bool ok, LocalTime time) {
     fakeOk = ok;
     fakeTime = time;
 }
 
-std::uint32_t millisecondCounter() { return fakeMs; }
+std::uint32_t millisecondCounter() {
+    return fakeMs;
+}
 
 bool localTimeOfDay(LocalTime& out) {
     if (!fakeOk) {

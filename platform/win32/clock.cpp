@@ -5,7 +5,9 @@
 #include <mmsystem.h>
 #include <ctime>
 
-std::uint32_t millisecondCounter() { return timeGetTime(); }
+std::uint32_t millisecondCounter() {
+    return timeGetTime();
+}
 
 bool localTimeOfDay(LocalTime& out) {
     std::time_t now = std::time(nullptr);

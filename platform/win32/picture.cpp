@@ -4,9 +4,9 @@
 #include <windows.h>
 
 bool readPicture(int resourceId, int edge, unsigned char* rgba) {
-    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr),
-                                                     MAKEINTRESOURCEA(resourceId), IMAGE_BITMAP,
-                                                     0, 0, LR_LOADMAP3DCOLORS));
+    HBITMAP bitmap =
+        static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resourceId),
+                                        IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
     if (bitmap == nullptr) {
         return false;
     }

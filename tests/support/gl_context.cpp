@@ -32,8 +32,12 @@ void ensureGlContext(int width, int height) {
     glutSetWindow(window);
 }
 
-int glContextWidth() { return contextWidth; }
-int glContextHeight() { return contextHeight; }
+int glContextWidth() {
+    return contextWidth;
+}
+int glContextHeight() {
+    return contextHeight;
+}
 
 Rgb readBackPixel(int x, int y) {
     unsigned char p[4] = {0, 0, 0, 0};

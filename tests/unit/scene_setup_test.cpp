@@ -14,9 +14,14 @@ struct DetailCase {
 
 TEST(SceneSetup, TessellationByDetailLevel) {
     const DetailCase cases[] = {
-        {0, 0.5f, 4, 20},  {1, 0.75f, 5, 30},  {2, 1.0f, 6, 40},
-        {7, 1.0f, 4, 20},  {-1, 0.5f, 4, 20},  {3, 1.0f, 4, 20},
-        {-2147483647 - 1, 0.5f, 4, 20}, {2147483647, 1.0f, 4, 20},
+        {0, 0.5f, 4, 20},
+        {1, 0.75f, 5, 30},
+        {2, 1.0f, 6, 40},
+        {7, 1.0f, 4, 20},
+        {-1, 0.5f, 4, 20},
+        {3, 1.0f, 4, 20},
+        {-2147483647 - 1, 0.5f, 4, 20},
+        {2147483647, 1.0f, 4, 20},
     };
     for (const DetailCase& c : cases) {
         SCOPED_TRACE(c.detail);

@@ -15,8 +15,8 @@ struct PictureCase {
 };
 
 TEST(PictureReader, ResourceAndEmbeddedFileGiveTheSameBuffer) {
-    for (const PictureCase c : {PictureCase{112, 256}, PictureCase{115, 256},
-                                PictureCase{127, 32}, PictureCase{128, 32}}) {
+    for (const PictureCase c : {PictureCase{112, 256}, PictureCase{115, 256}, PictureCase{127, 32},
+                                PictureCase{128, 32}}) {
         SCOPED_TRACE(c.resourceId);
         std::vector<unsigned char> fromResource(c.edge * c.edge * 4, 0);
         std::vector<unsigned char> fromFile(c.edge * c.edge * 4, 1);

@@ -9,7 +9,9 @@ namespace {
 
 const char* const savers = "Software\\Pellmark";
 
-void deleteTree(const char* path) { RegDeleteTreeA(HKEY_CURRENT_USER, path); }
+void deleteTree(const char* path) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, path);
+}
 
 void setValue(const char* keyPath, const char* name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;

@@ -411,7 +411,7 @@ def profile_costs(display):
     os.makedirs(out_dir)
     # No rasterizer threads: every instruction of the frame runs where callgrind counts it.
     env = dict(os.environ, DISPLAY=display, LP_NUM_THREADS="0")
-    subprocess.run(["valgrind", "--tool=callgrind", "--collect-atstart=no",
+    subprocess.run(["valgrind", "--tool=callgrind",
                     "--callgrind-out-file=" + os.path.join(out_dir, "callgrind.out"),
                     FRAME_RUN, "profile", "320x240", str(PROFILE_FRAMES), str(PROFILE_WARMUP)],
                    env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,

@@ -1,9 +1,9 @@
 // Renders frames of the scene in a GLUT window for measurements that are not timings:
 //   frame_run profile WIDTHxHEIGHT FRAMES WARMUP
 //     for detail levels 0, 1 and 2 (night), WARMUP frames and then FRAMES measured frames, then
-//     FRAMES measured clear-only frames. Under callgrind (--collect-atstart=no) only the measured
-//     frames are collected, and each set is dumped apart, named full:0, full:1, full:2, clear;
-//     outside valgrind the requests do nothing.
+//     FRAMES measured clear-only frames. Under callgrind each measured set starts from zeroed
+//     counts and is dumped apart, named full:0, full:1, full:2, clear; outside valgrind the
+//     requests do nothing.
 //   frame_run memory WIDTHxHEIGHT FRAMES MARK[,MARK...]
 //     FRAMES full frames at detail 2 by night; at each MARK frame prints
 //     "mark=FRAME RESIDENT PEAK_RESIDENT HEAP" in bytes (the heap as malloc counts it in use).
@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "bench_run.h"
@@ -21,11 +20,12 @@
 namespace {
 
 void measureFrames(void (*present)(), int frames, const char* name) {
-    CALLGRIND_TOGGLE_COLLECT;
+    // Zeroing, not toggling collection: callgrind counts calls while collection is off, so a
+    // toggled dump would hold the warm-up's calls too.
+    CALLGRIND_ZERO_STATS;
     for (int i = 0; i < frames; ++i) {
         present();
     }
-    CALLGRIND_TOGGLE_COLLECT;
     CALLGRIND_DUMP_STATS_AT(name);
 }
 

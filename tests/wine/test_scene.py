@@ -1,5 +1,5 @@
 """The scene as the shipped saver draws it under Wine: the stage over the background of the
-run's atmosphere, Enter switching day and night, and a left drag turning the camera."""
+run's atmosphere, Enter switching day and night, and the drags that turn and move the camera."""
 
 import time
 import unittest
@@ -9,13 +9,6 @@ import harness as h
 DAY_TOGGLE = (241, 241, 240)  # (0.944, 0.946, 0.943) in 8-bit channels
 DAY_SETUP = h.DAY_SETUP
 NIGHT = h.NIGHT
-
-
-def mean_difference(a, b):
-    """Mean absolute channel difference of two screenshots of the same size."""
-    step = 7  # every 7th byte is plenty and keeps this quick
-    total = sum(abs(a.data[i] - b.data[i]) for i in range(0, len(a.data), step))
-    return total / (len(a.data) / step)
 
 
 def setUpModule():
@@ -94,33 +87,25 @@ class SceneTest(unittest.TestCase):
             self.assertTrue(driver.still_running_after(300), "Enter ended the saver")
             self.end(driver)
 
-    def motion(self, seconds):
-        """How fast the picture moves over `seconds`: the mean difference of screenshots taken
-        one after another, so that a fast turn is not lost between two far-apart ones."""
-        total = 0.0
-        pairs = 0
-        previous = h.screenshot()
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline or pairs == 0:
-            current = h.screenshot()
-            total += mean_difference(previous, current)
-            pairs += 1
-            previous = current
-        return total / pairs
-
-    def test_a_left_drag_turns_the_camera(self):
+    def test_a_left_drag_turns_the_camera_below_the_floor(self):
         with h.Driver() as driver:
-            self.start(driver)
-            h.xdotool("mousemove", 512, 384)
-            driver.run("sleep 3000")  # the instrument's first turn toward the camera
-            idle = self.motion(1.5)
-            # One move of 400 pixels to the right: the camera spins at 108 degrees a frame,
-            # slowing by 7 % a frame, against at most 0.095 a frame of its own.
-            self.drag(1, (300, 384), (700, 384))
-            dragged = self.motion(0.6)
+            shot = self.start(driver)
+            if h.atmosphere_of(shot.corners()) == "night":
+                h.xdotool("key", "Return")
+            # By day the floor near the stage is lit to pure white; from below it is culled.
+            white = (255, 255, 255)
+            above = h.poll(lambda: (lambda n: n if n > 2000 else None)(
+                h.screenshot().count(white)), timeout=30, interval=0.2)
+            self.assertIsNotNone(above, "no lit floor seen from above")
 
-            self.assertGreater(dragged, 2 * idle + 1.0,
-                               "idle %.2f, dragged %.2f" % (idle, dragged))
+            # 70 pixels down: pitch impulses of 0.181 a pixel that add up, through their decay,
+            # to about 181 degrees, which the camera keeps: it swings on below the floor.
+            self.drag(1, (512, 300), (512, 370))
+            below = h.poll(lambda: h.screenshot().count(white) < above // 10, timeout=15,
+                           interval=0.2)
+            self.assertTrue(below, "the floor still shows after the drag")
+            driver.run("sleep 2000")
+            self.assertLess(h.screenshot().count(white), above // 10, "the turn did not last")
             self.assertTrue(driver.still_running_after(200), "the drag ended the saver")
             self.end(driver)
 

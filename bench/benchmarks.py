@@ -613,7 +613,6 @@ def main():
     native_marks, native_seconds = native_memory(small_display)
     stop_xvfb(small_server)
 
-    say()
     frame_cost_table(native, wine)
     profile_table(profiles)
     startup_table(startup_runs, SIZES[0])

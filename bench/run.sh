@@ -12,5 +12,6 @@ cmake --build build/bench/native -j2 --target frame_bench frame_run
 cmake --preset win32 >/dev/null
 cmake --build build/win32 -j2 --target gyrolith_bench minimal_gl
 
+export PYTHONDONTWRITEBYTECODE=1 # no __pycache__ in the source tree
 python3 -m unittest discover -s bench -p "test_*.py" -q
 python3 bench/benchmarks.py

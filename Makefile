@@ -1,6 +1,7 @@
 # Front door: make deps, make run, make test.
 SHELL := /bin/bash
 ARGS ?= /s
+SOAK_FRAMES ?= 60000
 JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
@@ -44,6 +45,8 @@ run: build
 
 bench: build
 	@bash bench/run.sh
+	@echo "long soak: $(SOAK_FRAMES) frames with random input, sanitizers on"
+	GYROLITH_SOAK_FRAMES=$(SOAK_FRAMES) $(LSAN) $(XVFB) ./build/native/gl_tests --gtest_filter='Soak.*'
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')

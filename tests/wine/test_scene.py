@@ -109,6 +109,27 @@ class SceneTest(unittest.TestCase):
             self.assertTrue(driver.still_running_after(200), "the drag ended the saver")
             self.end(driver)
 
+    def test_the_mirrored_instrument_stands_in_the_middle(self):
+        with h.Driver() as driver:
+            shot = self.start(driver)
+            # Strong greens and blues come only from the landscape the instrument mirrors: the
+            # marble and the lit floor are greys under the lights' pale tints. The instrument
+            # stands on the world's vertical axis, which the camera always sees at mid-screen.
+            for _ in range(3):
+                px, width = shot.data, shot.width
+                count = 0
+                xs = 0
+                for i in range(0, len(px), 3):
+                    r, g, b = px[i], px[i + 1], px[i + 2]
+                    if (g > r + 40 and g >= b) or (b > r + 40 and b > g):
+                        count += 1
+                        xs += (i // 3) % width
+                self.assertGreater(count, 500, "no mirrored instrument")
+                self.assertAlmostEqual(xs / count / width, 0.5, delta=0.08)
+                driver.run("sleep 1000")
+                shot = h.screenshot()
+            self.end(driver)
+
     def test_a_right_drag_moves_the_camera_away(self):
         with h.Driver() as driver:
             shot = self.start(driver)

@@ -37,6 +37,17 @@ void requestSwapInterval() {
 
 } // namespace
 
+PIXELFORMATDESCRIPTOR saverPixelFormatRequest() {
+    PIXELFORMATDESCRIPTOR request{};
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = 32;
+    request.cDepthBits = 24; // the frame tests depth; without a request no depth buffer comes
+    return request;
+}
+
 void runSaverWindow(HWND parent, int showCommand) {
     WNDCLASSA windowClass{};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
@@ -74,13 +85,7 @@ void runSaverWindow(HWND parent, int showCommand) {
     }
 
     HDC dc = GetDC(saverWindow);
-    PIXELFORMATDESCRIPTOR request{};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 32;
-    request.cDepthBits = 24; // the frame tests depth; without a request no depth buffer comes
+    PIXELFORMATDESCRIPTOR request = saverPixelFormatRequest();
     int format = ChoosePixelFormat(dc, &request);
     if (format == 0) {
         showError("ChoosePixelFormat() failed:  Cannot find a suitable pixel format.");

@@ -8,6 +8,9 @@ extern HWND saverWindow;
 // Called after every presented frame when set; only measuring builds set it.
 extern void (*framePresentedHook)();
 
+// The pixel format the saver asks for: double-buffered RGBA of 32 bits with 24 depth bits.
+PIXELFORMATDESCRIPTOR saverPixelFormatRequest();
+
 // Opens the full-screen window (Saver) or the child of `parent` (Preview), runs the frame loop
 // until the window is destroyed, and tears the context down.
 void runSaverWindow(HWND parent, int showCommand);

@@ -9,6 +9,7 @@
 #include "frame.h"
 #include "gl.h"
 #include "random.h"
+#include "saver_window.h"
 #include "scene_state.h"
 
 namespace {
@@ -27,13 +28,7 @@ class WindowsContext : public ::testing::Test {
                                  windowClass.hInstance, nullptr);
         ASSERT_NE(window, nullptr);
         dc = GetDC(window);
-        PIXELFORMATDESCRIPTOR request{};
-        request.nSize = sizeof request;
-        request.nVersion = 1;
-        request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        request.iPixelType = PFD_TYPE_RGBA;
-        request.cColorBits = 32;
-        request.cDepthBits = 24;
+        PIXELFORMATDESCRIPTOR request = saverPixelFormatRequest();
         const int format = ChoosePixelFormat(dc, &request);
         ASSERT_NE(format, 0);
         ASSERT_TRUE(SetPixelFormat(dc, format, &request));

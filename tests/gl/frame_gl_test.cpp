@@ -15,21 +15,13 @@
 #include "gl_context.h"
 #include "lights.h"
 #include "random.h"
+#include "scene_seed.h"
 #include "scene_state.h"
 #include "stage.h"
 
 namespace {
 
 constexpr double degrees = M_PI / 180.0;
-
-std::uint32_t seedGivingDay(bool day) {
-    for (std::uint32_t seed = 1;; ++seed) {
-        seedRandom(seed);
-        if ((nextRandom() % 2 == 1) == day) {
-            return seed;
-        }
-    }
-}
 
 GLint integer(GLenum what) {
     GLint value = 0;

@@ -9,19 +9,11 @@
 #include "gl.h"
 #include "gl_context.h"
 #include "random.h"
+#include "scene_seed.h"
 #include "scene_state.h"
 #include "texture.h"
 
 namespace {
-
-std::uint32_t seedGivingFirstDraw(bool odd) {
-    for (std::uint32_t seed = 1;; ++seed) {
-        seedRandom(seed);
-        if ((nextRandom() % 2 == 1) == odd) {
-            return seed;
-        }
-    }
-}
 
 void expectFog(const float colour[4], float start, float end) {
     GLfloat clear[4], fog[4], fogStart = 0, fogEnd = 0, density = 0;
@@ -55,7 +47,7 @@ class SceneSetupGl : public ::testing::Test {
 };
 
 TEST_F(SceneSetupGl, DayStartThenTogglesThroughNightAndBack) {
-    seedRandom(seedGivingFirstDraw(true));
+    seedRandom(seedGivingDay(true));
     setupView(1024, 768);
     ASSERT_TRUE(scene.dayMode);
     expectFog(daySetupAtmosphere.clearColour, 20, 90);
@@ -72,7 +64,7 @@ TEST_F(SceneSetupGl, DayStartThenTogglesThroughNightAndBack) {
 }
 
 TEST_F(SceneSetupGl, NightStartLeavesTheStateTheFrameReliesOn) {
-    seedRandom(seedGivingFirstDraw(false));
+    seedRandom(seedGivingDay(false));
     setupView(1280, 1024);
     ASSERT_FALSE(scene.dayMode);
     expectFog(nightAtmosphere.clearColour, 60, 110);

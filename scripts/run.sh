@@ -44,27 +44,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for attempt in $(seq 1 20); do
-  number=$((100 + RANDOM % 300))
-  if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then
-    continue
-  fi
-  Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -noreset </dev/null >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for waited in $(seq 1 100); do
-    [ -S "/tmp/.X11-unix/X$number" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -S "/tmp/.X11-unix/X$number" ]; then
-    export DISPLAY=":$number"
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-if [ -z "${DISPLAY:-}" ]; then
+source "$top/scripts/xvfb.sh"
+if ! start_xvfb; then
   echo "run: could not start Xvfb" >&2
   exit 1
 fi

@@ -38,38 +38,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
-# A display number of our own: a random free one, so that other Xvfb servers on the machine
-# (other test runs, xvfb-run -a) are left alone. -noreset: without it the server resets each
-# time its last client leaves, which puts the pointer back in the middle of the screen.
-start_xvfb() {
-  local attempt number
-  for attempt in $(seq 1 20); do
-    number=$((100 + RANDOM % 300))
-    if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then
-      continue
-    fi
-    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -noreset </dev/null >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local waited
-    for waited in $(seq 1 100); do
-      if [ -S "/tmp/.X11-unix/X$number" ]; then
-        export DISPLAY=":$number"
-        return 0
-      fi
-      if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        break
-      fi
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  done
+source "$top/scripts/xvfb.sh"
+if ! start_xvfb; then
   echo "wine tests: could not start Xvfb" >&2
-  return 1
-}
-
-start_xvfb || exit 1
+  exit 1
+fi
 echo "wine tests: Xvfb on $DISPLAY"
 
 export WINEPREFIX="$prefix"

@@ -6,8 +6,10 @@ packages=(
   make cmake g++ clang libclang-rt-14-dev clang-format python3 valgrind
   libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgtest-dev googletest libbenchmark-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 dpkg-dev
-  wine wine32:i386 libgl1:i386 libglx0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
-  xvfb xauth xdotool imagemagick icoutils x11-apps
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine32:i386 wine64 libgl1:i386 libglx0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
+  libgl1-mesa-dri libglx-mesa0 libx11-dev
+  xvfb xauth xdotool imagemagick icoutils x11-apps x11-utils x11-xserver-utils xscreensaver
 )
 
 missing=()

@@ -1,0 +1,158 @@
+// Whole frames against fingerprints recorded from the immediate-mode drawing, every detail,
+// day and night, at three points of a run: any change to how the frame is drawn must leave
+// every pixel as it was. The fingerprints hold for the Mesa llvmpipe of Debian 12.
+// To record them anew: GYROLITH_RECORD_GOLDEN=1 ./build/native/gl_tests
+//   --gtest_filter='GoldenFrames.*' prints the table below.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "atmosphere.h"
+#include "camera.h"
+#include "fake_clock.h"
+#include "frame.h"
+#include "gl.h"
+#include "gl_context.h"
+#include "instrument_motion.h"
+#include "random.h"
+#include "scene_seed.h"
+#include "scene_state.h"
+
+namespace {
+
+struct Golden {
+    int detail;
+    bool day;
+    int frame; // 1 is the first frame of the run
+    std::uint64_t fingerprint;
+};
+
+// clang-format off
+const Golden goldens[] = {
+    {0, true, 1, 0x36ab54b788688fe1ull},
+    {0, true, 2, 0xe8d393bfbea26c81ull},
+    {0, true, 40, 0xf929527e86aa34edull},
+    {0, false, 1, 0xdbf29afa477ada77ull},
+    {0, false, 2, 0xb6e69c8e56bf5ca7ull},
+    {0, false, 40, 0x5d5b3fa1c2c72f45ull},
+    {1, true, 1, 0x8402af3ca226e186ull},
+    {1, true, 2, 0x93cc740988925a12ull},
+    {1, true, 40, 0xc4b228fc35e65abcull},
+    {1, false, 1, 0x28f60da4a7d916d3ull},
+    {1, false, 2, 0xce3a9b30212605e0ull},
+    {1, false, 40, 0x7097bb23baf6d4c8ull},
+    {2, true, 1, 0xda9df19f48482eceull},
+    {2, true, 2, 0x61acf6afb08bdd7eull},
+    {2, true, 40, 0x04cb1982159cfa94ull},
+    {2, false, 1, 0x970ba90aed8a6082ull},
+    {2, false, 2, 0x0e60cd3d4bc7007eull},
+    {2, false, 40, 0x47ae39cf41f922f6ull},
+};
+// clang-format on
+
+// FNV-1a over the RGBA bytes, bottom row first.
+std::uint64_t fingerprint(const std::vector<unsigned char>& pixels) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char byte : pixels) {
+        h = (h ^ byte) * 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::vector<unsigned char> backBuffer(int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Keeps a mismatching frame for a look (PPM, top row first).
+std::string keepFrame(const Golden& g, const std::vector<unsigned char>& rgba, int w, int h) {
+    const char* dir = std::getenv("TMPDIR");
+    const std::string path = std::string(dir != nullptr ? dir : "/tmp") + "/golden_d" +
+                             std::to_string(g.detail) + (g.day ? "_day_f" : "_night_f") +
+                             std::to_string(g.frame) + ".ppm";
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fprintf(file, "P6\n%d %d\n255\n", w, h);
+        for (int y = h - 1; y >= 0; --y) {
+            for (int x = 0; x < w; ++x) {
+                std::fwrite(&rgba[(static_cast<std::size_t>(y) * w + x) * 4], 1, 3, file);
+            }
+        }
+        std::fclose(file);
+    }
+    return path;
+}
+
+class GoldenFrames : public ::testing::Test {
+  protected:
+    void SetUp() override { ensureGlContext(); }
+
+    void TearDown() override {
+        glDeleteTextures(1, &scene.envTexture);
+        glDeleteTextures(1, &scene.marbleTexture);
+        glMatrixMode(GL_PROJECTION);
+        GLint depth = 0;
+        for (glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth); depth > 1; --depth) {
+            glPopMatrix();
+        }
+        glMatrixMode(GL_MODELVIEW);
+    }
+};
+
+// A run as the saver starts it, on a fixed seed, clock and local time: the camera follows
+// its own path, the slab turns and the beads spin from frame to frame.
+TEST_F(GoldenFrames, EveryDetailDayAndNightDrawsTheRecordedPixels) {
+    const bool record = std::getenv("GYROLITH_RECORD_GOLDEN") != nullptr;
+    const int w = glContextWidth(), h = glContextHeight();
+    for (int detail = 0; detail <= 2; ++detail) {
+        for (bool day : {true, false}) {
+            scene = SceneState{};
+            yawFollower = GimbalFollower{};
+            pitchFollower = GimbalFollower{};
+            scene.detailLevel = detail;
+            scene.useLargeTextures = true;
+            setFakeLocalTime(true, LocalTime{10, 8, 30});
+            std::uint32_t ms = 123457;
+            setFakeMilliseconds(ms);
+            seedRandom(seedGivingDay(day));
+            animPhaseStarted = false;
+            setupView(w, h);
+            ASSERT_EQ(scene.dayMode, day);
+
+            for (int frame = 1; frame <= 40; ++frame) {
+                renderFrame();
+                setFakeMilliseconds(ms += 17);
+                for (const Golden& g : goldens) {
+                    if (g.detail != detail || g.day != day || g.frame != frame) {
+                        continue;
+                    }
+                    const std::vector<unsigned char> pixels = backBuffer(w, h);
+                    const std::uint64_t actual = fingerprint(pixels);
+                    if (record) {
+                        std::printf("    {%d, %s, %d, 0x%016llxull},\n", detail,
+                                    day ? "true" : "false", frame,
+                                    static_cast<unsigned long long>(actual));
+                        continue;
+                    }
+                    EXPECT_EQ(actual, g.fingerprint)
+                        << "detail " << detail << (day ? " day" : " night") << " frame " << frame
+                        << " differs; kept as " << keepFrame(g, pixels, w, h);
+                }
+            }
+            glDeleteTextures(1, &scene.envTexture);
+            glDeleteTextures(1, &scene.marbleTexture);
+            glMatrixMode(GL_PROJECTION);
+            glPopMatrix();
+            glMatrixMode(GL_MODELVIEW);
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace

@@ -17,6 +17,10 @@ target_link_libraries(gyrolith_platform_fake PUBLIC gyrolith_embedded_pictures)
 set(gl_libraries OpenGL::GL OpenGL::GLU ${GLUT_LIBRARY})
 target_link_libraries(gyrolith_core PUBLIC ${gl_libraries})
 
+# What every host does alike; the Windows build takes it with the rest of host/.
+add_library(gyrolith_saver_session STATIC host/saver_session.cpp)
+target_link_libraries(gyrolith_saver_session PUBLIC gyrolith_core)
+
 enable_testing()
 
 file(GLOB unit_sources CONFIGURE_DEPENDS tests/unit/*.cpp)

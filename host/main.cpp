@@ -3,7 +3,6 @@
 #include <mmsystem.h>
 
 #include "command_line.h"
-#include "gl.h"
 #include "password.h"
 #include "random.h"
 #include "run_mode.h"
@@ -32,15 +31,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
     switch (runMode) {
     case RunMode::Preview:
-    case RunMode::Saver: {
-        // The instrument's solids refuse to draw before GLUT is initialised.
-        int argc = 1;
-        char name[] = "gyrolith";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
+    case RunMode::Saver:
         runSaverWindow(parent, showCommand);
         break;
-    }
     case RunMode::Configure:
         runSettingsDialog(parent);
         break;

@@ -1,14 +1,12 @@
 #include "saver_window.h"
 
-#include "atmosphere.h"
-#include "frame.h"
 #include "process_end.h"
 #include "run_mode.h"
+#include "saver_session.h"
 #include "window_events.h"
 
 HINSTANCE appInstance = nullptr;
 HWND saverWindow = nullptr;
-void (*framePresentedHook)() = nullptr;
 
 namespace {
 
@@ -23,6 +21,10 @@ void setSaverRunning(BOOL running) {
 
 void lowerSaverRunning() {
     setSaverRunning(FALSE);
+}
+
+void swapWindowBuffers(void* dc) {
+    SwapBuffers(static_cast<HDC>(dc));
 }
 
 // One swap per display refresh where the driver offers it, so the loop does not burn a core.
@@ -105,7 +107,7 @@ void runSaverWindow(HWND parent, int showCommand) {
     wglMakeCurrent(dc, context);
     requestSwapInterval();
 
-    setupView(width, height);
+    startSaverScene(width, height);
     ShowWindow(saverWindow, showCommand);
 
     MSG message{};
@@ -118,11 +120,7 @@ void runSaverWindow(HWND parent, int showCommand) {
             DispatchMessageA(&message);
             continue;
         }
-        renderFrame();
-        SwapBuffers(dc);
-        if (framePresentedHook != nullptr) {
-            framePresentedHook();
-        }
+        presentSaverFrame(swapWindowBuffers, dc);
     }
 
     wglMakeCurrent(nullptr, nullptr);

@@ -2,11 +2,10 @@
 #pragma once
 #include <windows.h>
 
+#include "saver_session.h"
+
 extern HINSTANCE appInstance;
 extern HWND saverWindow;
-
-// Called after every presented frame when set; only measuring builds set it.
-extern void (*framePresentedHook)();
 
 // The pixel format the saver asks for: double-buffered RGBA of 32 bits with 24 depth bits.
 PIXELFORMATDESCRIPTOR saverPixelFormatRequest();

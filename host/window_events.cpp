@@ -3,12 +3,11 @@
 // the password once the delay has passed. The preview ends only when the system closes it.
 #include "window_events.h"
 
-#include "atmosphere.h"
 #include "close_rules.h"
-#include "frame.h"
 #include "password.h"
 #include "run_mode.h"
 #include "saver_context.h"
+#include "saver_session.h"
 
 POINT dragAnchor = {0, 0};
 bool leftDragging = false;
@@ -61,11 +60,7 @@ void applyMoveRule() {
         }
     }
     // The drag handlers see every step, the one that requested a close included.
-    if (leftDragging) {
-        onLeftDrag(dx, dy);
-    } else if (rightDragging) {
-        onRightDrag(dx, dy);
-    }
+    saverDrag(leftDragging, rightDragging, dx, dy);
     dragAnchor = position;
 }
 
@@ -105,9 +100,7 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_KEYDOWN:
     case WM_MBUTTONDOWN:
         // One handling for both: the middle button's wParam holds MK_MBUTTON, never 13.
-        if (wParam == enterKey) {
-            toggleDayNight();
-        } else if (saverInputCounts()) {
+        if (saverKeyPressed(wParam == enterKey, saverInputCounts())) {
             saverContext->requestClose();
         }
         break;

@@ -1,0 +1,24 @@
+// What every host of the saver does alike, whatever its window system: the one-time set-up of
+// the scene, the steps of a frame, the day and night key and the camera drags. The window, its
+// context, its events and its loop are the host's own.
+#pragma once
+
+// Called after every presented frame when set; only measuring builds set it.
+extern void (*framePresentedHook)();
+
+// Once per run, with the window's rendering context current and before the first frame: makes
+// the instrument's solids drawable, then sets up projection, atmosphere and textures for a
+// window of width x height pixels.
+void startSaverScene(int width, int height);
+
+// One idle turn of the loop: draws the frame, has `swap` present it on `surface`, then tells
+// the measuring hook.
+void presentSaverFrame(void (*swap)(void* surface), void* surface);
+
+// A key press: Enter switches day and night in every mode and never closes; another key closes
+// only where `otherKeyCloses` says so. True when the host should close.
+bool saverKeyPressed(bool isEnter, bool otherKeyCloses);
+
+// A cursor step of dx, dy screen pixels (y down) with the buttons as they are held: the left
+// drag turns the camera, the right one moves it; with both held only the left acts.
+void saverDrag(bool leftHeld, bool rightHeld, int dx, int dy);

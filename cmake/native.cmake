@@ -14,8 +14,9 @@ add_library(gyrolith_platform_fake STATIC platform/fake/clock.cpp
 target_include_directories(gyrolith_platform_fake PUBLIC ${common_includes} ${CMAKE_SOURCE_DIR}/platform/fake)
 target_link_libraries(gyrolith_platform_fake PUBLIC gyrolith_embedded_pictures)
 
-set(gl_libraries OpenGL::GL OpenGL::GLU ${GLUT_LIBRARY})
-target_link_libraries(gyrolith_core PUBLIC ${gl_libraries})
+target_link_libraries(gyrolith_core PUBLIC OpenGL::GL OpenGL::GLU m)
+# The test windows are GLUT's; the core itself needs no GLUT.
+set(glut_window_libraries ${GLUT_LIBRARY})
 
 # What every host does alike; the Windows build takes it with the rest of host/.
 add_library(gyrolith_saver_session STATIC host/saver_session.cpp)
@@ -32,7 +33,8 @@ target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 file(GLOB gl_sources CONFIGURE_DEPENDS tests/gl/*.cpp)
 if(gl_sources)
   add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp)
-  target_link_libraries(gl_tests PRIVATE gyrolith_core gyrolith_platform_fake GTest::gtest_main ${CMAKE_DL_LIBS})
+  target_link_libraries(gl_tests PRIVATE gyrolith_core gyrolith_platform_fake GTest::gtest_main ${CMAKE_DL_LIBS}
+                        ${glut_window_libraries})
   target_include_directories(gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 endif()
 
@@ -41,7 +43,7 @@ file(GLOB tool_sources CONFIGURE_DEPENDS tools/*.cpp)
 foreach(source IN LISTS tool_sources)
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE gyrolith_core gyrolith_platform_fake)
+  target_link_libraries(${name} PRIVATE gyrolith_core gyrolith_platform_fake ${glut_window_libraries})
 endforeach()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/bench.cmake)

@@ -1,16 +1,7 @@
 # Windows build: the shipped gyrolith.scr, the win32 test layer and the Wine test tools.
-set(freeglut_root ${GYROLITH_FREEGLUT_ROOT})
-if(NOT freeglut_root)
-  set(freeglut_root ${CMAKE_SOURCE_DIR}/build/deps/freeglut-win32)
-endif()
-set(FREEGLUT_STATIC_LIBRARY ${freeglut_root}/lib/libfreeglut_static.a)
-if(NOT EXISTS ${FREEGLUT_STATIC_LIBRARY})
-  message(FATAL_ERROR "freeglut for Windows is missing: run scripts/build_freeglut.sh (make does)")
-endif()
-
+# No freeglut library: the solids' geometry is compiled into the core (CMakeLists.txt).
 add_compile_definitions(FREEGLUT_STATIC WIN32_LEAN_AND_MEAN)
-target_include_directories(gyrolith_core PUBLIC ${freeglut_root}/include)
-target_link_libraries(gyrolith_core PUBLIC ${FREEGLUT_STATIC_LIBRARY} glu32 opengl32 gdi32 winmm)
+target_link_libraries(gyrolith_core PUBLIC glu32 opengl32 gdi32 winmm)
 
 add_library(gyrolith_platform_win32 STATIC platform/win32/clock.cpp platform/win32/picture.cpp
             ${platform_common})

@@ -7,16 +7,6 @@
 void (*framePresentedHook)() = nullptr;
 
 void startSaverScene(int width, int height) {
-    // The instrument's solids refuse to draw before GLUT is initialised. GLUT gets a name of its
-    // own and never the host's arguments, which it would take as its own options.
-    static bool glutReady = false;
-    if (!glutReady) {
-        int argc = 1;
-        char name[] = "gyrolith";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
-        glutReady = true;
-    }
     setupView(width, height);
 }
 

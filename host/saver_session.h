@@ -6,9 +6,8 @@
 // Called after every presented frame when set; only measuring builds set it.
 extern void (*framePresentedHook)();
 
-// Once per run, with the window's rendering context current and before the first frame: makes
-// the instrument's solids drawable, then sets up projection, atmosphere and textures for a
-// window of width x height pixels.
+// Once per run, with the window's rendering context current and before the first frame: sets
+// up projection, atmosphere and textures for a window of width x height pixels.
 void startSaverScene(int width, int height);
 
 // One idle turn of the loop: draws the frame, has `swap` present it on `surface`, then tells

@@ -1,10 +1,10 @@
-// Geometry and drawing order of the instrument. Nothing is cached: every draw issues all
-// thirteen solids anew.
+// Geometry and drawing order of the instrument: thirteen solids, each a call of its display list.
 #include "instrument_model.h"
 
 #include "gl.h"
 #include "instrument_motion.h"
 #include "scene_state.h"
+#include "solids.h"
 
 namespace {
 
@@ -16,11 +16,11 @@ int sphereSubdivisions() {
 }
 
 void sphere(double radius) {
-    glutSolidSphere(radius, sphereSubdivisions(), sphereSubdivisions());
+    solidSphere(radius, sphereSubdivisions(), sphereSubdivisions());
 }
 
 void ring(double radius) {
-    glutSolidTorus(tubeRadius, radius, scene.torusSides, scene.torusRings);
+    solidTorus(tubeRadius, radius, scene.torusSides, scene.torusRings);
 }
 
 // A hand turned by `degrees` about the hub, clockwise seen from the -Z side; `layer` is its
@@ -31,7 +31,7 @@ void hand(double layer, float degrees, double reach, float width, float length) 
     glRotatef(degrees, 0.0f, 0.0f, 1.0f);
     glTranslated(0.0, reach, 0.0);
     glScalef(width, length, 0.5f);
-    glutSolidCube(1.0);
+    solidCube(1.0);
     glPopMatrix();
 }
 

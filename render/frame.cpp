@@ -15,13 +15,12 @@
 namespace {
 
 // Reloads the setup perspective above a kept copy of it, so that the stack holds two matrices
-// after every frame. The first frame finds only the copy and pushes instead of popping an
-// empty stack; asking the depth keeps that right after a new setupView too.
+// after every frame. The first frame after setupView finds only the copy and pushes instead of
+// popping an empty stack.
 void restoreSetupPerspective() {
-    GLint depth = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
-    if (depth < 2) {
+    if (!setupPerspectiveBeneath) {
         glPushMatrix();
+        setupPerspectiveBeneath = true;
     }
     glLoadMatrixd(setupPerspective);
 }
@@ -39,8 +38,6 @@ void drawScene() {
     const CameraView view = advanceCamera();
 
     glLoadIdentity();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
 
     glMatrixMode(GL_PROJECTION);
     restoreSetupPerspective();
@@ -52,9 +49,6 @@ void drawScene() {
 
     glMatrixMode(GL_MODELVIEW);
     glRotatef(view.yaw, 0.0f, 1.0f, 0.0f);
-
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
 
     const float turnTime = turnTimeAt(millisecondCounter());
     // Both instrument draws of the frame see the same clock.

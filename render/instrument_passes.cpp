@@ -24,7 +24,15 @@ void drawShadowPass(const float lightZeroPosition[4]) {
 
     glColor4fv(scene.dayMode ? dayShadowColour : nightShadowColour);
     glDisable(GL_DEPTH_TEST); // leaves no depth, so it never hides the lit instrument
-    glDisable(GL_CULL_FACE);
+    if (scene.dayMode) {
+        // Every layer darkens what is beneath, so each face counts.
+        glEnable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+    } else {
+        // Opaque black over closed solids: the front faces cover all that the back ones do.
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+    }
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
 
@@ -35,6 +43,7 @@ void drawShadowPass(const float lightZeroPosition[4]) {
 }
 
 void drawInstrumentPass() {
+    glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glEnable(GL_LIGHTING);

@@ -1,5 +1,6 @@
 // Floor and slabs. No normal renormalisation: the scaled normals dim the floor and the slabs,
-// and that dimness is part of the look.
+// and that dimness is part of the look. Both draw from vertex arrays, each cell and slab under
+// its own matrix, and without blending: their alpha is exactly 1, so blending would only cost.
 #include "stage.h"
 
 #include "gl.h"
@@ -18,18 +19,63 @@ BoxFaces boxFaces(float hx, float hy, float hz) {
     }};
 }
 
-void drawBox(float hx, float hy, float hz) {
+namespace {
+
+// The 24 corners of a box as the arrays take them: each face's normal at its four corners.
+struct BoxArrays {
+    GLfloat texCoords[24][2];
+    GLfloat normals[24][3];
+    GLfloat positions[24][3];
+};
+
+BoxArrays boxArrays(float hx, float hy, float hz) {
     const BoxFaces box = boxFaces(hx, hy, hz);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
+    BoxArrays a{};
+    int k = 0;
     for (const BoxFace& face : box.faces) {
-        glNormal3fv(face.normal);
         for (const BoxVertex& v : face.vertices) {
-            glTexCoord2f(v.s, v.t);
-            glVertex3f(v.x, v.y, v.z);
+            a.texCoords[k][0] = v.s;
+            a.texCoords[k][1] = v.t;
+            for (int i = 0; i < 3; ++i) {
+                a.normals[k][i] = face.normal[i];
+            }
+            a.positions[k][0] = v.x;
+            a.positions[k][1] = v.y;
+            a.positions[k][2] = v.z;
+            ++k;
         }
     }
-    glEnd();
+    return a;
+}
+
+void useBoxArrays(const BoxArrays& a) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, a.positions);
+    glNormalPointer(GL_FLOAT, 0, a.normals);
+    glTexCoordPointer(2, GL_FLOAT, 0, a.texCoords);
+}
+
+void endBoxArrays() {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+const BoxArrays slab = boxArrays(0.5f, 0.01f, 0.5f);
+
+// One floor cell in its own unit square; the normal is set once for all of them.
+const GLfloat floorCell[4][3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
+
+} // namespace
+
+void drawBox(float hx, float hy, float hz) {
+    const BoxArrays a = boxArrays(hx, hy, hz);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    useBoxArrays(a);
+    glDrawArrays(GL_QUADS, 0, 24);
+    endBoxArrays();
 }
 
 float turnTimeAt(std::uint32_t ms) {
@@ -44,25 +90,24 @@ void drawFloorPass() {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_BLEND);
     setFloorMaterial();
 
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, floorCell);
     glPushMatrix();
     glScalef(40.0f, 40.0f, 40.0f);
     for (int i = -3; i <= 3; ++i) {
         for (int j = -3; j <= 3; ++j) {
             glPushMatrix();
             glTranslatef(static_cast<float>(i), 0.0f, static_cast<float>(j));
-            glBegin(GL_QUADS);
-            glNormal3f(0.0f, 1.0f, 0.0f);
-            glVertex3f(0.0f, 0.0f, 0.0f);
-            glVertex3f(0.0f, 0.0f, 1.0f);
-            glVertex3f(1.0f, 0.0f, 1.0f);
-            glVertex3f(1.0f, 0.0f, 0.0f);
-            glEnd();
+            glDrawArrays(GL_QUADS, 0, 4);
             glPopMatrix();
         }
     }
     glPopMatrix();
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void drawStagePass(float turnTime) {
@@ -71,6 +116,8 @@ void drawStagePass(float turnTime) {
     setSlabEmission();
 
     const float slabTurn = static_cast<float>(0.9 * turnTime);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    useBoxArrays(slab);
     glPushMatrix();
     glScalef(2.32638f, 2.0f, 2.3328f);
     for (int i = -5; i <= 5; ++i) {
@@ -81,11 +128,12 @@ void drawStagePass(float turnTime) {
                 glRotatef(slabTurn, 0.0f, 0.0f, 1.0f);
             }
             glScalef(0.9f, 2.0f, 0.9f);
-            drawBox(0.5f, 0.01f, 0.5f);
+            glDrawArrays(GL_QUADS, 0, 24);
             glPopMatrix();
         }
     }
     glPopMatrix();
+    endBoxArrays();
 
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);

@@ -30,9 +30,11 @@ void drawBox(float hx, float hy, float hz);
 float turnTimeAt(std::uint32_t ms);
 
 // Binds the marble, sets the floor's pass state and material, and draws 7 x 7 cells of 40
-// units in the plane y = 0 without depth. Expects the yaw-only modelview and lights set.
+// units in the plane y = 0 without depth or blending. Expects the yaw-only modelview and
+// lights set.
 void drawFloorPass();
 
-// Draws the 11 x 9 textured slabs with depth, the one at (1, -3) turned by 0.9 x turnTime
+// Draws the 11 x 9 textured slabs with depth and without blending (as the floor pass leaves it),
+// the one at (1, -3) turned by 0.9 x turnTime
 // degrees about z, then enables sphere-map generation of S and T for the instrument passes.
 void drawStagePass(float turnTime);

@@ -4,6 +4,7 @@
 #include "random.h"
 #include "scene_setup.h"
 #include "scene_state.h"
+#include "solids.h"
 
 // The day colour of the toggle differs slightly from the start's, as it always has.
 const Atmosphere daySetupAtmosphere = {{0.94484f, 0.94486f, 0.94473f, 1.0f}, 20.0f, 90.0f};
@@ -11,6 +12,7 @@ const Atmosphere dayToggleAtmosphere = {{0.944f, 0.946f, 0.943f, 1.0f}, 20.0f, 9
 const Atmosphere nightAtmosphere = {{0.0f, 0.0f, 0.0f, 1.0f}, 60.0f, 110.0f};
 
 double setupPerspective[16];
+bool setupPerspectiveBeneath = false;
 
 namespace {
 
@@ -37,9 +39,18 @@ void setupView(int width, int height) {
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     gluPerspective(40.0, aspect, 1.0, 500.0);
     glGetDoublev(GL_PROJECTION_MATRIX, setupPerspective);
+    GLint depth = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
+    setupPerspectiveBeneath = depth >= 2;
     glMatrixMode(GL_MODELVIEW);
 
+    // Set once: no pass changes them.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+
     glEnable(GL_LIGHT0);
+    forgetSolids(); // a new context has none of the lists
     setupScene();
 
     applyAtmosphere(scene.dayMode ? daySetupAtmosphere : nightAtmosphere);

@@ -14,8 +14,13 @@ extern const Atmosphere nightAtmosphere;
 // The perspective that setupView multiplied onto the identity, column-major; frames reload it.
 extern double setupPerspective[16];
 
+// Whether a copy of the setup perspective lies beneath the projection's top. setupView asks GL
+// once; the first frame after it pushes the copy when there is none, and no frame asks again.
+extern bool setupPerspectiveBeneath;
+
 // Once per run, with the rendering context current: draws dayMode, sets viewport and
-// perspective, enables light 0, runs setupScene and applies the atmosphere with its fog.
+// perspective, enables light 0, runs setupScene and applies the atmosphere with its fog. Also
+// the blend function and the sphere-map generation mode that every frame draws with.
 void setupView(int width, int height);
 
 // Switches between day and night; shows from the next frame on.

@@ -11,6 +11,8 @@
 #include "fake_clock.h"
 #include "frame.h"
 #include "gl.h"
+
+#include <GL/freeglut_std.h>
 #include "random.h"
 #include "scene_state.h"
 

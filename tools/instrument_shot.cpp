@@ -10,6 +10,8 @@
 #include "atmosphere.h"
 #include "fake_clock.h"
 #include "gl.h"
+
+#include <GL/freeglut_std.h>
 #include "instrument_motion.h"
 #include "instrument_passes.h"
 #include "random.h"

@@ -9,6 +9,8 @@
 #include "frame.h"
 #include "fresh_run.h"
 #include "gl.h"
+
+#include <GL/freeglut_std.h>
 #include "scene_state.h"
 
 namespace {

@@ -248,7 +248,7 @@ TEST_F(Frame, FloorAndStagePassesSetTheirStatesAndMaterials) {
                 EXPECT_EQ(glIsEnabled(p.capability) == GL_TRUE, stage ? p.stage : p.floor)
                     << std::hex << p.capability;
             }
-            EXPECT_TRUE(glIsEnabled(GL_BLEND));
+            EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "their alpha is 1";
             EXPECT_TRUE(glIsEnabled(GL_FOG));
             EXPECT_FALSE(glIsEnabled(GL_NORMALIZE));
             EXPECT_EQ(static_cast<std::uint32_t>(integer(GL_TEXTURE_BINDING_2D)),

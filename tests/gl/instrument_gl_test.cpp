@@ -13,12 +13,15 @@
 #include "atmosphere.h"
 #include "fake_clock.h"
 #include "gl.h"
+
+#include <GL/freeglut_std.h>
 #include "gl_context.h"
 #include "instrument_model.h"
 #include "instrument_motion.h"
 #include "instrument_passes.h"
 #include "random.h"
 #include "scene_state.h"
+#include "solids.h"
 
 namespace {
 
@@ -100,10 +103,11 @@ enum Piece {
 // the tori.
 std::vector<std::vector<Polygon>> splitIntoPieces(const std::vector<Polygon>& all, int subdivisions,
                                                   int sides, int rings) {
-    const std::size_t cube = polygonCount([] { glutSolidCube(1.0); });
-    const std::size_t sphere =
-        polygonCount([=] { glutSolidSphere(0.1, subdivisions, subdivisions); });
-    const std::size_t torus = polygonCount([=] { glutSolidTorus(0.025, 5.0, sides, rings); });
+    // The instrument's own display lists: feedback from a compiled list counts other polygons
+    // than the library's immediate draw of the same solid (the pixels are the same).
+    const std::size_t cube = polygonCount([] { solidCube(1.0); });
+    const std::size_t sphere = polygonCount([=] { solidSphere(0.1, subdivisions, subdivisions); });
+    const std::size_t torus = polygonCount([=] { solidTorus(0.025, 5.0, sides, rings); });
     const std::size_t sizes[pieceCount] = {cube,   cube,  cube,  sphere, sphere, torus, torus,
                                            sphere, torus, torus, sphere, torus,  torus};
     std::vector<std::vector<Polygon>> pieces;
@@ -485,10 +489,12 @@ TEST_F(InstrumentPassesGl, PassesSetTheirStatesAndLeaveTheModelviewAsTheyFoundIt
         enterPassState();
         drawShadowPass(light);
         expectYawOnly();
-        for (GLenum off : {GL_DEPTH_TEST, GL_CULL_FACE, GL_LIGHTING, GL_TEXTURE_2D}) {
+        for (GLenum off : {GL_DEPTH_TEST, GL_LIGHTING, GL_TEXTURE_2D}) {
             EXPECT_FALSE(glIsEnabled(off)) << "0x" << std::hex << off;
         }
-        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        // By day every layer blends; by night the black is opaque and the back faces culled.
+        EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, day);
+        EXPECT_EQ(glIsEnabled(GL_CULL_FACE) == GL_TRUE, !day);
         glGetFloatv(GL_CURRENT_COLOR, v);
         expectVector(GL_CURRENT_COLOR, v, {0, 0, 0});
         if (day) {

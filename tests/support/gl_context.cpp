@@ -2,6 +2,8 @@
 
 #include "gl.h"
 
+#include <GL/freeglut_std.h>
+
 #include <dlfcn.h>
 #include <initializer_list>
 

@@ -90,10 +90,6 @@ TEST_F(WindowsContext, SaverLoadsTheLargePicturesAndPreviewTheSmallOnes) {
 }
 
 TEST_F(WindowsContext, FramesRaiseNoErrorAndKeepTheStacks) {
-    int argc = 1;
-    char name[] = "win32_tests";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
     setupView(320, 240);
     for (int frame = 0; frame < 3; ++frame) {
         renderFrame();

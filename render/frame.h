@@ -5,6 +5,21 @@
 void renderFrame();
 void drawScene();
 
+// One monitor's part of the window: its viewport in window pixels (origin at the bottom left)
+// and the perspective made for its size by perspectiveFor.
+struct FrameView {
+    int x;
+    int y;
+    int width;
+    int height;
+    double perspective[16];
+};
+
+// One moment of the scene in every view, each drawn as renderFrame draws it on a screen of the
+// view's size; afterwards the scene has advanced by one frame, exactly as after one renderFrame.
+// With `clearGaps` the parts of the window outside every view are cleared to black first.
+void renderFrameViews(const FrameView* views, int count, bool clearGaps);
+
 // Cursor movement in screen pixels since the last recorded position (y grows downward).
 void onLeftDrag(int dx, int dy);  // turns the camera
 void onRightDrag(int dx, int dy); // moves it nearer or farther

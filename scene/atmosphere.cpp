@@ -29,20 +29,28 @@ void applyAtmosphere(const Atmosphere& atmosphere) {
 
 } // namespace
 
-void setupView(int width, int height) {
-    scene.dayMode = (nextRandom() % 2) == 1;
-
-    glViewport(0, 0, width, height);
+void perspectiveFor(int width, int height, double out[16]) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // A window of no height (a collapsed preview host) would give no usable projection.
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     gluPerspective(40.0, aspect, 1.0, 500.0);
-    glGetDoublev(GL_PROJECTION_MATRIX, setupPerspective);
+    glGetDoublev(GL_PROJECTION_MATRIX, out);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void setViewSize(int width, int height) {
+    glViewport(0, 0, width, height);
+    perspectiveFor(width, height, setupPerspective);
+}
+
+void setupView(int width, int height) {
+    scene.dayMode = (nextRandom() % 2) == 1;
+
+    setViewSize(width, height);
     GLint depth = 0;
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
     setupPerspectiveBeneath = depth >= 2;
-    glMatrixMode(GL_MODELVIEW);
 
     // Set once: no pass changes them.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -23,5 +23,13 @@ extern bool setupPerspectiveBeneath;
 // the blend function and the sphere-map generation mode that every frame draws with.
 void setupView(int width, int height);
 
+// The perspective that setupView makes for a screen of `width` by `height`, into `out`.
+// Leaves the top of the projection stack holding it (every frame reloads that top) and the
+// modelview selected.
+void perspectiveFor(int width, int height, double out[16]);
+
+// The viewport and setupPerspective of setupView for a new screen size, between frames.
+void setViewSize(int width, int height);
+
 // Switches between day and night; shows from the next frame on.
 void toggleDayNight();

@@ -3,7 +3,14 @@
 
 #include <ctime>
 
-std::uint32_t millisecondCounter() {
+namespace {
+
+bool clockHeld = false;
+std::uint32_t heldMilliseconds = 0;
+bool heldTimeOk = false;
+LocalTime heldTime{0, 0, 0};
+
+std::uint32_t systemMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
@@ -11,7 +18,7 @@ std::uint32_t millisecondCounter() {
     return static_cast<std::uint32_t>(ms);
 }
 
-bool localTimeOfDay(LocalTime& out) {
+bool systemLocalTime(LocalTime& out) {
     std::time_t now = std::time(nullptr);
     if (now == static_cast<std::time_t>(-1)) {
         return false;
@@ -22,4 +29,28 @@ bool localTimeOfDay(LocalTime& out) {
     }
     out = LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
     return true;
+}
+
+} // namespace
+
+void holdClock(bool held) {
+    if (held && !clockHeld) {
+        heldMilliseconds = systemMilliseconds();
+        heldTimeOk = systemLocalTime(heldTime);
+    }
+    clockHeld = held;
+}
+
+std::uint32_t millisecondCounter() {
+    return clockHeld ? heldMilliseconds : systemMilliseconds();
+}
+
+bool localTimeOfDay(LocalTime& out) {
+    if (!clockHeld) {
+        return systemLocalTime(out);
+    }
+    if (heldTimeOk) {
+        out = heldTime;
+    }
+    return heldTimeOk;
 }

@@ -18,6 +18,15 @@ void presentSaverFrame(void (*swap)(void* surface), void* surface) {
     }
 }
 
+void presentSaverViews(const FrameView* views, int count, bool clearGaps,
+                       void (*swap)(void* surface), void* surface) {
+    renderFrameViews(views, count, clearGaps);
+    swap(surface);
+    if (framePresentedHook != nullptr) {
+        framePresentedHook();
+    }
+}
+
 bool saverKeyPressed(bool isEnter, bool otherKeyCloses) {
     if (isEnter) {
         toggleDayNight();

@@ -3,6 +3,8 @@
 // context, its events and its loop are the host's own.
 #pragma once
 
+#include "frame.h"
+
 // Called after every presented frame when set; only measuring builds set it.
 extern void (*framePresentedHook)();
 
@@ -13,6 +15,10 @@ void startSaverScene(int width, int height);
 // One idle turn of the loop: draws the frame, has `swap` present it on `surface`, then tells
 // the measuring hook.
 void presentSaverFrame(void (*swap)(void* surface), void* surface);
+
+// The same turn for a window over several monitors: one view each (renderFrameViews).
+void presentSaverViews(const FrameView* views, int count, bool clearGaps,
+                       void (*swap)(void* surface), void* surface);
 
 // A key press: Enter switches day and night in every mode and never closes; another key closes
 // only where `otherKeyCloses` says so. True when the host should close.

@@ -1,9 +1,14 @@
 #include "saver_window.h"
 
+#include "atmosphere.h"
+#include "frame.h"
+#include "monitor_layout.h"
 #include "process_end.h"
 #include "run_mode.h"
 #include "saver_session.h"
 #include "window_events.h"
+
+#include <vector>
 
 HINSTANCE appInstance = nullptr;
 HWND saverWindow = nullptr;
@@ -37,7 +42,69 @@ void requestSwapInterval() {
     }
 }
 
+// Empty while one monitor shows the whole window: the plain frame then draws it as it always
+// has. Otherwise one view per monitor.
+std::vector<FrameView> frameViews;
+bool frameViewGaps = false;
+bool viewsFollowDisplay = false;
+
+BOOL CALLBACK collectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    // The monitor's own rectangle: EnumDisplaySettings may answer 0 x 0 for a secondary one.
+    if (GetMonitorInfoA(monitor, &info)) {
+        const RECT& r = info.rcMonitor;
+        reinterpret_cast<std::vector<ScreenRect>*>(data)->push_back(
+            ScreenRect{r.left, r.top, r.right, r.bottom});
+    }
+    return TRUE;
+}
+
+// The rectangle that spans every monitor; its origin is negative when the primary monitor is
+// not the top left one.
+ScreenRect virtualScreen() {
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (width <= 0 || height <= 0) {
+        return ScreenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return ScreenRect{left, top, left + width, top + height};
+}
+
+// With the rendering context current: one view per monitor of the window, or none when a
+// single monitor covers all of it.
+void chooseFrameViews(const ScreenRect& window) {
+    std::vector<ScreenRect> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, collectMonitor, reinterpret_cast<LPARAM>(&monitors));
+    const MonitorLayout layout = monitorLayout(monitors, window);
+    frameViews.clear();
+    frameViewGaps = layout.gaps;
+    if (layout.views.empty() || (layout.views.size() == 1 && !layout.gaps)) {
+        return;
+    }
+    for (const MonitorView& v : layout.views) {
+        FrameView view{v.x, v.y, v.width, v.height, {}};
+        perspectiveFor(v.aspect, view.perspective);
+        frameViews.push_back(view);
+    }
+}
+
 } // namespace
+
+void followDisplayLayout() {
+    if (!viewsFollowDisplay) {
+        return;
+    }
+    const ScreenRect window = virtualScreen();
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    SetWindowPos(saverWindow, nullptr, window.left, window.top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    setViewSize(width, height);
+    chooseFrameViews(window);
+}
 
 PIXELFORMATDESCRIPTOR saverPixelFormatRequest() {
     PIXELFORMATDESCRIPTOR request{};
@@ -63,10 +130,16 @@ void runSaverWindow(HWND parent, int showCommand) {
 
     const bool fullScreen = runMode == RunMode::Saver;
     DWORD style = WS_POPUP | WS_VISIBLE;
-    int width = GetSystemMetrics(SM_CXSCREEN);
-    int height = GetSystemMetrics(SM_CYSCREEN);
+    // Every monitor: with one, the virtual screen is the screen itself at 0, 0.
+    const ScreenRect screen = virtualScreen();
+    int left = screen.left;
+    int top = screen.top;
+    int width = screen.right - screen.left;
+    int height = screen.bottom - screen.top;
     HWND windowParent = nullptr;
     if (!fullScreen) {
+        left = 0;
+        top = 0;
         style = WS_CHILD | WS_VISIBLE;
         RECT outer{};
         GetWindowRect(parent, &outer);
@@ -75,7 +148,7 @@ void runSaverWindow(HWND parent, int showCommand) {
         windowParent = parent;
     }
 
-    saverWindow = CreateWindowExA(0, "OpenGL", "SaverWindow", style, 0, 0, width, height,
+    saverWindow = CreateWindowExA(0, "OpenGL", "SaverWindow", style, left, top, width, height,
                                   windowParent, nullptr, appInstance, nullptr);
     if (saverWindow == nullptr) {
         return;
@@ -108,6 +181,10 @@ void runSaverWindow(HWND parent, int showCommand) {
     requestSwapInterval();
 
     startSaverScene(width, height);
+    if (fullScreen) {
+        chooseFrameViews(screen);
+        viewsFollowDisplay = true;
+    }
     ShowWindow(saverWindow, showCommand);
 
     MSG message{};
@@ -120,9 +197,15 @@ void runSaverWindow(HWND parent, int showCommand) {
             DispatchMessageA(&message);
             continue;
         }
-        presentSaverFrame(swapWindowBuffers, dc);
+        if (frameViews.empty()) {
+            presentSaverFrame(swapWindowBuffers, dc);
+        } else {
+            presentSaverViews(frameViews.data(), static_cast<int>(frameViews.size()), frameViewGaps,
+                              swapWindowBuffers, dc);
+        }
     }
 
+    viewsFollowDisplay = false;
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(saverWindow, dc);
     wglDeleteContext(context);

@@ -8,6 +8,7 @@
 #include "run_mode.h"
 #include "saver_context.h"
 #include "saver_session.h"
+#include "saver_window.h"
 
 POINT dragAnchor = {0, 0};
 bool leftDragging = false;
@@ -113,6 +114,11 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_MOUSEMOVE:
         if (saverInputCounts()) {
             applyMoveRule();
+        }
+        break;
+    case WM_DISPLAYCHANGE:
+        if (runMode == RunMode::Saver) {
+            followDisplayLayout();
         }
         break;
     case WM_LBUTTONDOWN:

@@ -29,11 +29,9 @@ void applyAtmosphere(const Atmosphere& atmosphere) {
 
 } // namespace
 
-void perspectiveFor(int width, int height, double out[16]) {
+void perspectiveFor(float aspect, double out[16]) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    // A window of no height (a collapsed preview host) would give no usable projection.
-    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     gluPerspective(40.0, aspect, 1.0, 500.0);
     glGetDoublev(GL_PROJECTION_MATRIX, out);
     glMatrixMode(GL_MODELVIEW);
@@ -41,7 +39,9 @@ void perspectiveFor(int width, int height, double out[16]) {
 
 void setViewSize(int width, int height) {
     glViewport(0, 0, width, height);
-    perspectiveFor(width, height, setupPerspective);
+    // A window of no height (a collapsed preview host) would give no usable projection.
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    perspectiveFor(aspect, setupPerspective);
 }
 
 void setupView(int width, int height) {

@@ -23,10 +23,10 @@ extern bool setupPerspectiveBeneath;
 // the blend function and the sphere-map generation mode that every frame draws with.
 void setupView(int width, int height);
 
-// The perspective that setupView makes for a screen of `width` by `height`, into `out`.
-// Leaves the top of the projection stack holding it (every frame reloads that top) and the
-// modelview selected.
-void perspectiveFor(int width, int height, double out[16]);
+// The perspective that setupView makes for a screen of aspect ratio `aspect` (width / height),
+// into `out`. Leaves the top of the projection stack holding it (every frame reloads that top)
+// and the modelview selected.
+void perspectiveFor(float aspect, double out[16]);
 
 // The viewport and setupPerspective of setupView for a new screen size, between frames.
 void setViewSize(int width, int height);

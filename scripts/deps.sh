@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 libgl1:i386 libglx0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
   libgl1-mesa-dri libglx-mesa0 libx11-dev
+  libxinerama1 libxinerama1:i386
   xvfb xauth xdotool imagemagick icoutils x11-apps x11-utils x11-xserver-utils xscreensaver
 )
 

@@ -109,7 +109,8 @@ class MonitorViews : public ::testing::Test {
 
     static FrameView viewOf(const Area& a) {
         FrameView view{a.x, a.y, a.width, a.height, {}};
-        perspectiveFor(a.width, a.height, view.perspective);
+        perspectiveFor(static_cast<float>(a.width) / static_cast<float>(a.height),
+                       view.perspective);
         return view;
     }
 };

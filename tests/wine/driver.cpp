@@ -644,15 +644,58 @@ bool commandBackdropOpen(const std::vector<std::string>& args) {
     windowClass.hbrBackground = brush;
     windowClass.lpszClassName = name;
     RegisterClassA(&windowClass);
-    backdropWindow = CreateWindowExA(0, name, "Backdrop", WS_POPUP | WS_VISIBLE, 0, 0,
-                                     GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                                     nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    // Over every monitor; with one, that is the screen at 0, 0.
+    backdropWindow = CreateWindowExA(
+        0, name, "Backdrop", WS_POPUP | WS_VISIBLE, GetSystemMetrics(SM_XVIRTUALSCREEN),
+        GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
+        GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (backdropWindow == nullptr) {
         return fail("CreateWindowExA failed with error %lu", GetLastError());
     }
     UpdateWindow(backdropWindow);
     pumpFor(100);
     describeWindow("backdrop", backdropWindow);
+    return succeed();
+}
+
+BOOL CALLBACK describeMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) {
+        const RECT& r = info.rcMonitor;
+        emit("monitor rect=%ld,%ld,%ld,%ld primary=%d", r.left, r.top, r.right, r.bottom,
+             (info.dwFlags & MONITORINFOF_PRIMARY) != 0 ? 1 : 0);
+    }
+    return TRUE;
+}
+
+// monitors: the virtual screen and each monitor as the system reports them now.
+bool commandMonitors() {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    emit("virtual rect=%d,%d,%d,%d screen=%d,%d", left, top,
+         left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN),
+         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    EnumDisplayMonitors(nullptr, nullptr, describeMonitor, 0);
+    return succeed();
+}
+
+// display-mode W H: ChangeDisplaySettingsA to W x H pixels, as a settings panel would.
+bool commandDisplayMode(const std::vector<std::string>& args) {
+    unsigned long width = 0;
+    unsigned long height = 0;
+    if (args.size() < 2 || !parseNumber(args[0], width) || !parseNumber(args[1], height)) {
+        return fail("usage: display-mode W H");
+    }
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    const LONG result = ChangeDisplaySettingsA(&mode, 0);
+    if (result != DISP_CHANGE_SUCCESSFUL) {
+        return fail("ChangeDisplaySettingsA answered %ld", result);
+    }
     return succeed();
 }
 
@@ -855,6 +898,12 @@ bool runCommand(const std::string& rawLine, bool& stop) {
     }
     if (name == "backdrop-close") {
         return commandBackdropClose();
+    }
+    if (name == "monitors") {
+        return commandMonitors();
+    }
+    if (name == "display-mode") {
+        return commandDisplayMode(args);
     }
     if (name == "foreground") {
         return commandForeground();

@@ -2,15 +2,16 @@
 # free display number, so that other servers on the machine (other test runs, xvfb-run -a) are
 # left alone, and sets DISPLAY and xvfb_pid; it returns 1 when no server would start.
 # -noreset: without it the server resets each time its last client leaves, which puts the
-# pointer back in the middle of the screen.
+# pointer back in the middle of the screen (and drops the RandR monitors a test made).
+# An optional argument gives the screen, e.g. 1824x1024x24; the default is 1024x768x24.
 start_xvfb() {
-  local attempt number waited
+  local attempt number waited screen=${1:-1024x768x24}
   for attempt in $(seq 1 20); do
     number=$((100 + RANDOM % 300))
     if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then
       continue
     fi
-    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -noreset </dev/null >/dev/null 2>&1 &
+    Xvfb ":$number" -screen 0 "$screen" -nolisten tcp -noreset </dev/null >/dev/null 2>&1 &
     xvfb_pid=$!
     for waited in $(seq 1 100); do
       if [ -S "/tmp/.X11-unix/X$number" ]; then

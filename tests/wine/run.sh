@@ -7,8 +7,10 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build="$top/build/win32"
 prefix="$top/build/wine-test-prefix"
+# Several monitors need a wide screen and a prefix of their own (see test_monitors.py).
+monitors_prefix="$top/build/wine-test-monitors-prefix"
 
-for tool in wine wineboot wineserver Xvfb xdotool xwd convert python3; do
+for tool in wine wineboot wineserver Xvfb xdotool xwd convert xrandr python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "wine tests: $tool is missing; run make deps" >&2
     exit 1
@@ -23,27 +25,45 @@ for built in gyrolith.scr gyrolith_driver.exe fixtures/PASSWORD.CPL fixtures/MPR
 done
 
 xvfb_pid=""
+monitors_xvfb_pid=""
+monitors_boot_pid=""
 server_started=0
 
 cleanup() {
+  if [ -n "$monitors_boot_pid" ]; then
+    kill "$monitors_boot_pid" 2>/dev/null
+    wait "$monitors_boot_pid" 2>/dev/null
+  fi
   if [ $server_started -eq 1 ]; then
     wineserver -k >/dev/null 2>&1 </dev/null
     timeout 20 wineserver -w >/dev/null 2>&1 </dev/null
+    WINEPREFIX="$monitors_prefix" wineserver -k >/dev/null 2>&1 </dev/null
+    WINEPREFIX="$monitors_prefix" timeout 20 wineserver -w >/dev/null 2>&1 </dev/null
   fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  for pid in "$xvfb_pid" "$monitors_xvfb_pid"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    fi
+  done
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 source "$top/scripts/xvfb.sh"
+# The wide screen first, so that DISPLAY ends up naming the main one.
+if ! start_xvfb 1824x1024x24; then
+  echo "wine tests: could not start the Xvfb of several monitors" >&2
+  exit 1
+fi
+monitors_display=$DISPLAY
+monitors_xvfb_pid=$xvfb_pid
+xvfb_pid=""
 if ! start_xvfb; then
   echo "wine tests: could not start Xvfb" >&2
   exit 1
 fi
-echo "wine tests: Xvfb on $DISPLAY"
+echo "wine tests: Xvfb on $DISPLAY, several monitors on $monitors_display"
 
 export WINEPREFIX="$prefix"
 export WINEARCH=win32
@@ -53,10 +73,13 @@ export GYROLITH_WIN32_BUILD="$build"
 export GYROLITH_TEST_PREFIX="$prefix"
 export PYTHONDONTWRITEBYTECODE=1
 
-rm -rf "$prefix"
+rm -rf "$prefix" "$monitors_prefix"
 mkdir -p "$(dirname "$prefix")"
 echo "wine tests: making a fresh prefix in $prefix"
 server_started=1
+# The second prefix boots while the main tests run.
+(DISPLAY="$monitors_display" WINEPREFIX="$monitors_prefix" wineboot -i </dev/null >/dev/null 2>&1) &
+monitors_boot_pid=$!
 if ! wineboot -i </dev/null >/dev/null 2>&1; then
   echo "wine tests: wineboot failed" >&2
   exit 1
@@ -77,6 +100,20 @@ fi
 echo "wine tests: end-to-end tests"
 if ! (cd "$top/tests/wine" && python3 -m unittest discover -s . -p 'test_*.py' -v </dev/null); then
   echo "wine tests: end-to-end tests FAILED" >&2
+  status=1
+fi
+
+echo "wine tests: several monitors"
+boot_status=0
+wait "$monitors_boot_pid" || boot_status=$?
+monitors_boot_pid=""
+if [ $boot_status -ne 0 ]; then
+  echo "wine tests: wineboot of $monitors_prefix failed" >&2
+  status=1
+elif ! (cd "$top/tests/wine" && DISPLAY="$monitors_display" WINEPREFIX="$monitors_prefix" \
+        GYROLITH_TEST_PREFIX="$monitors_prefix" GYROLITH_MONITORS=1 \
+        python3 -m unittest test_monitors -v </dev/null); then
+  echo "wine tests: several-monitor tests FAILED" >&2
   status=1
 fi
 

@@ -22,11 +22,17 @@ set(glut_window_libraries ${GLUT_LIBRARY})
 add_library(gyrolith_saver_session STATIC host/saver_session.cpp)
 target_link_libraries(gyrolith_saver_session PUBLIC gyrolith_core)
 
+include(${CMAKE_SOURCE_DIR}/x11host/hack.cmake)
+# The shipped hack's own build (build/linux) stops here: no tests, tools or benchmarks.
+if(GYROLITH_HACK_ONLY)
+  return()
+endif()
+
 enable_testing()
 
 file(GLOB unit_sources CONFIGURE_DEPENDS tests/unit/*.cpp)
 add_executable(unit_tests ${unit_sources})
-target_link_libraries(unit_tests PRIVATE gyrolith_host_rules gyrolith_core gyrolith_platform_fake
+target_link_libraries(unit_tests PRIVATE gyrolith_host_rules gyrolith_hack_rules gyrolith_core gyrolith_platform_fake
                       GTest::gtest_main)
 target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 

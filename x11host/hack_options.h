@@ -1,0 +1,32 @@
+// The hack's command line as a pure function: the options XScreenSaver and its settings pass,
+// each with one dash or two.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HackOptions {
+    std::int32_t detailLevel = 2;              // 0 low, 1 middle, 2 high
+    std::uint32_t delayMicroseconds = 16667;   // least time from one frame's start to the next's
+    bool showFps = false;
+    bool root = false;                         // draw on the daemon's window, else the root
+    bool hasWindowId = false;
+    std::uint64_t windowId = 0;                // --window-id, which wins over --root
+    bool help = false;
+};
+
+struct ParsedHackOptions {
+    bool ok = false;
+    HackOptions options;
+    std::string error; // one line, without the program's name, when !ok
+};
+
+// arguments: what follows the program name.
+ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments);
+
+// A window id as X tools print it: decimal, or hexadecimal after 0x. False for anything else,
+// zero included, or a value beyond 32 bits.
+bool parseWindowId(const std::string& text, std::uint64_t& id);
+
+// The usage text for --help.
+const char* hackUsage();

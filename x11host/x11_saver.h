@@ -1,0 +1,9 @@
+// The saver on X11 and GLX: opens the chosen window (or one of its own), makes a GLX context
+// from that window's visual, and runs the frame loop until a signal, the window's loss or, in
+// its own window, a close. Returns the process's exit status; failures are a line on stderr.
+#pragma once
+
+#include "hack_options.h"
+#include "window_choice.h"
+
+int runX11Saver(const HackOptions& options, const WindowChoice& choice);

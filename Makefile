@@ -1,28 +1,35 @@
 # Front door: make deps, make run, make test.
 SHELL := /bin/bash
+PREFIX ?= /usr/local
+DESTDIR ?=
 ARGS ?= /s
 SOAK_FRAMES ?= 60000
 JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: deps build native win32 test unit gl fuzz resources wine run bench format clean
+.PHONY: deps build native linux win32 test unit gl fuzz resources wine hack run run-linux install deb bench format clean
 
 deps:
 	@bash scripts/deps.sh
 	@bash scripts/build_freeglut.sh
 
-build: deps native win32
+build: deps native linux win32
 
 native:
 	@cmake --preset native >/dev/null
 	@cmake --build --preset native -j$(JOBS)
 
+# The XScreenSaver hack as shipped: optimised, no sanitizers.
+linux:
+	@cmake --preset linux >/dev/null
+	@cmake --build --preset linux -j$(JOBS)
+
 win32:
 	@cmake --preset win32 >/dev/null
 	@cmake --build --preset win32 -j$(JOBS)
 
-test: build unit gl fuzz resources wine
+test: build unit gl fuzz resources wine hack
 
 unit:
 	$(LSAN) ./build/native/unit_tests
@@ -40,8 +47,23 @@ resources:
 wine:
 	@bash tests/wine/run.sh
 
+hack:
+	@bash tests/linux/run.sh
+
 run: build
 	@bash scripts/run.sh $(ARGS)
+
+run-linux: deps linux
+	@bash scripts/run_linux.sh $(LINUX_ARGS)
+
+# Where Debian's xscreensaver looks for hacks and their settings descriptions.
+install:
+	@test -x build/linux/gyrolith || { echo "install: build/linux/gyrolith is missing; run make build" >&2; exit 1; }
+	install -D -m 755 build/linux/gyrolith $(DESTDIR)$(PREFIX)/libexec/xscreensaver/gyrolith
+	install -D -m 644 x11host/gyrolith.xml $(DESTDIR)$(PREFIX)/share/xscreensaver/config/gyrolith.xml
+
+deb: deps linux
+	@bash scripts/make_deb.sh
 
 bench: build
 	@bash bench/run.sh
@@ -52,4 +74,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')
 
 clean:
-	rm -rf build/native build/win32
+	rm -rf build/native build/linux build/win32

@@ -29,3 +29,12 @@ start_xvfb() {
   done
   return 1
 }
+
+# stop_xvfb ends the server that start_xvfb started, if any.
+stop_xvfb() {
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  fi
+}

@@ -91,15 +91,16 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
             const std::string& value = arguments[++i];
             std::uint64_t delay = 0;
             if (!parseUnsigned(value, 0, 10, maxDelayMicroseconds, delay)) {
-                result.error = "--delay takes microseconds from 0 to 10000000, not \"" + value + "\"";
+                result.error =
+                    "--delay takes microseconds from 0 to 10000000, not \"" + value + "\"";
                 return result;
             }
             options.delayMicroseconds = static_cast<std::uint32_t>(delay);
         } else if (name == "window-id") {
             const std::string& value = arguments[++i];
             if (!parseWindowId(value, options.windowId)) {
-                result.error = "--window-id takes a window id in decimal or 0x hex, not \"" +
-                               value + "\"";
+                result.error =
+                    "--window-id takes a window id in decimal or 0x hex, not \"" + value + "\"";
                 return result;
             }
             options.hasWindowId = true;

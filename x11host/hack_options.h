@@ -6,12 +6,12 @@
 #include <vector>
 
 struct HackOptions {
-    std::int32_t detailLevel = 2;              // 0 low, 1 middle, 2 high
-    std::uint32_t delayMicroseconds = 16667;   // least time from one frame's start to the next's
+    std::int32_t detailLevel = 2;            // 0 low, 1 middle, 2 high
+    std::uint32_t delayMicroseconds = 16667; // least time from one frame's start to the next's
     bool showFps = false;
-    bool root = false;                         // draw on the daemon's window, else the root
+    bool root = false; // draw on the daemon's window, else the root
     bool hasWindowId = false;
-    std::uint64_t windowId = 0;                // --window-id, which wins over --root
+    std::uint64_t windowId = 0; // --window-id, which wins over --root
     bool help = false;
 };
 

@@ -6,8 +6,8 @@
 #include "hack_options.h"
 
 enum class WindowKind {
-    Given,  // an existing window: --window-id, or $XSCREENSAVER_WINDOW with --root
-    Root,   // the screen's root window
+    Given, // an existing window: --window-id, or $XSCREENSAVER_WINDOW with --root
+    Root,  // the screen's root window
     OwnWindow,
 };
 

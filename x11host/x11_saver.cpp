@@ -153,8 +153,9 @@ XVisualInfo* visualOfWindow(Window window, int& width, int& height) {
 }
 
 XVisualInfo* chooseOwnVisual() {
-    int withDepth24[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                         GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, None};
+    int withDepth24[] = {
+        GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE,
+        8,        GLX_DEPTH_SIZE,   24,           None};
     XVisualInfo* visual = glXChooseVisual(host.display, DefaultScreen(host.display), withDepth24);
     if (visual == nullptr) {
         int anyDepth[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, None};
@@ -169,8 +170,8 @@ Window createOwnWindow(XVisualInfo* visual) {
     attributes.colormap = XCreateColormap(host.display, root, visual->visual, AllocNone);
     attributes.background_pixel = BlackPixel(host.display, visual->screen);
     attributes.border_pixel = 0;
-    attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | StructureNotifyMask;
+    attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            StructureNotifyMask;
     const Window window = XCreateWindow(
         host.display, root, 0, 0, ownWidth, ownHeight, 0, visual->depth, InputOutput,
         visual->visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
@@ -288,7 +289,8 @@ void waitUntil(std::uint64_t deadline) {
         return;
     }
     const std::uint64_t wait = deadline - now;
-    timespec timeout{static_cast<time_t>(wait / 1000000u), static_cast<long>(wait % 1000000u) * 1000};
+    timespec timeout{static_cast<time_t>(wait / 1000000u),
+                     static_cast<long>(wait % 1000000u) * 1000};
     pollfd waits[2] = {{ConnectionNumber(host.display), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
     ppoll(waits, 2, &timeout, nullptr);
 }
@@ -368,9 +370,8 @@ int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
         host.width = ownWidth;
         host.height = ownHeight;
     } else {
-        host.window = choice.kind == WindowKind::Root
-                          ? DefaultRootWindow(host.display)
-                          : static_cast<Window>(choice.id);
+        host.window = choice.kind == WindowKind::Root ? DefaultRootWindow(host.display)
+                                                      : static_cast<Window>(choice.id);
         visual = visualOfWindow(host.window, host.width, host.height);
         XSync(host.display, False);
         errorSeen = false;

@@ -1,0 +1,482 @@
+"""The Linux hack end to end: under a real xscreensaver daemon, as a preview inside another
+client's window, in a window of its own, its refusals, and its package.
+
+Runs on the display in $DISPLAY (tests/linux/run.sh starts an Xvfb of its own)."""
+
+import os
+import pwd
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(TOP, "tests", "wine"))
+from harness import poll, screenshot  # noqa: E402  (the screen helpers are shared)
+
+HACK = os.path.join(TOP, "build", "linux", "gyrolith")
+SETTINGS_XML = os.path.join(TOP, "x11host", "gyrolith.xml")
+
+# Generous limits for a loaded machine; every wait polls and ends as soon as it can.
+START_TIMEOUT = 30.0
+# The daemon sometimes sends its SIGTERM a few seconds late.
+END_TIMEOUT = 15.0
+
+DAY = (241, 241, 241)  # the day a run starts in
+DAY_TOGGLED = (241, 241, 240)  # the day Enter switches to
+NIGHT = (0, 0, 0)
+MAGENTA = (255, 0, 255)
+
+
+def hack_env(**extra):
+    env = dict(os.environ)
+    env.pop("XSCREENSAVER_WINDOW", None)
+    env.update(extra)
+    return env
+
+
+def process_ended(pid):
+    """True once the process is gone or only its zombie is left."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+def processes_of(program):
+    """Pids of the processes whose first argument is `program`, zombies left out."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as cmdline:
+                first = cmdline.read().split(b"\0")[0]
+        except OSError:
+            continue
+        if first == program.encode() and not process_ended(int(entry)):
+            pids.append(int(entry))
+    return pids
+
+
+def window_geometry(window):
+    """(x, y, width, height) of a window on the screen, or None when it does not exist."""
+    result = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
+                            timeout=30)
+    if result.returncode != 0:
+        return None
+    values = {}
+    for key, name in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
+                      ("w", "Width"), ("h", "Height")):
+        values[key] = int(re.search(name + r":\s+(-?\d+)", result.stdout).group(1))
+    return values["x"], values["y"], values["w"], values["h"]
+
+
+def screen_size():
+    shot = screenshot()
+    return shot.width, shot.height
+
+
+def changed_box(a, b, x0=0, y0=0, width=None, height=None):
+    """The bounding box (left, top, right, bottom) of the pixels that differ between two
+    screenshots within a region, or None when none differs."""
+    width = a.width - x0 if width is None else width
+    height = a.height - y0 if height is None else height
+    left, top, right, bottom = None, None, None, None
+    for y in range(y0, y0 + height):
+        start = (y * a.width + x0) * 3
+        row_a = a.data[start:start + width * 3]
+        row_b = b.data[start:start + width * 3]
+        if row_a == row_b:
+            continue
+        xs = [i // 3 for i in range(0, width * 3, 3) if row_a[i:i + 3] != row_b[i:i + 3]]
+        left = xs[0] if left is None else min(left, xs[0])
+        right = xs[-1] if right is None else max(right, xs[-1])
+        top = y if top is None else top
+        bottom = y
+    if left is None:
+        return None
+    return x0 + left, top, x0 + right, bottom
+
+
+def scene_columns(shot, x, y, width, height):
+    """The columns, relative to the region, of its pixels that are neither background (day
+    or night) nor magenta: the stage and the instrument."""
+    plain = (DAY, NIGHT, MAGENTA)
+    columns = []
+    for row in range(y, y + height):
+        start = (row * shot.width + x) * 3
+        line = shot.data[start:start + width * 3]
+        for i in range(0, width * 3, 3):
+            p = line[i:i + 3]
+            if all(max(abs(p[k] - c[k]) for k in range(3)) > 24 for c in plain):
+                columns.append(i // 3)
+    return columns
+
+
+def outside_equal(a, b, box):
+    """Whether two screenshots agree everywhere outside box = (x, y, width, height)."""
+    x, y, w, h = box
+    for row in range(a.height):
+        start = row * a.width * 3
+        line_a = a.data[start:start + a.width * 3]
+        line_b = b.data[start:start + a.width * 3]
+        if y <= row < y + h:
+            if line_a[:x * 3] != line_b[:x * 3] or line_a[(x + w) * 3:] != line_b[(x + w) * 3:]:
+                return False
+        elif line_a != line_b:
+            return False
+    return True
+
+
+def wait_moving_picture(box, message):
+    """Polls until two screenshots a moment apart differ inside box = (x, y, width, height)."""
+    def moving():
+        first = screenshot()
+        time.sleep(0.3)
+        return changed_box(first, screenshot(), *box) is not None
+
+    if not poll(moving, timeout=START_TIMEOUT, interval=0.1):
+        raise AssertionError(message)
+
+
+def wait_scene_fills(box, message):
+    """Polls until the scene fills box = (x, y, width, height): no magenta is left and the
+    stage and the instrument stand in its middle. The camera always looks at the instrument's
+    axis, so they centre on the picture; a picture of another size or place would centre on
+    its own middle. Returns the screenshot."""
+    x, y, w, h = box
+    state = {}
+
+    def drawn():
+        shot = screenshot()
+        columns = scene_columns(shot, x, y, w, h)
+        state["shot"] = shot
+        state["magenta"] = shot.count(MAGENTA, *box)
+        state["centre"] = sum(columns) / len(columns) / w if columns else None
+        return (state["magenta"] == 0 and len(columns) >= w * h // 200 and
+                abs(state["centre"] - 0.5) <= 0.08)
+
+    if not poll(drawn, timeout=START_TIMEOUT, interval=0.1):
+        raise AssertionError("%s (magenta pixels %s, scene centred at %s of the width)" %
+                             (message, state.get("magenta"), state.get("centre")))
+    return state["shot"]
+
+
+class DaemonTest(unittest.TestCase):
+    """A real xscreensaver daemon, configured to run only this hack, starts and ends it."""
+
+    def setUp(self):
+        # The daemon refuses to launch hacks as root: then it runs as nobody, with the hack and
+        # its home in folders that nobody can reach (a checkout under /root is not).
+        self.as_root = os.geteuid() == 0
+        self.folder = tempfile.mkdtemp(prefix="gyrolith-hack-", dir="/tmp")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        os.chmod(self.folder, 0o755)
+        self.hack = os.path.join(self.folder, "gyrolith")
+        shutil.copy(HACK, self.hack)
+        os.chmod(self.hack, 0o755)
+        home = os.path.join(self.folder, "home")
+        os.mkdir(home)
+        with open(os.path.join(home, ".xscreensaver"), "w") as settings:
+            settings.write("mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\n"
+                           "splash: False\ntimeout: 0:30:00\ncycle: 0:00:00\n"
+                           "dpmsEnabled: False\nverbose: True\n"
+                           "programs: GL: %s --root \\n\n" % self.hack)
+        command = ["xscreensaver", "-no-splash", "-verbose"]
+        if self.as_root:
+            nobody = pwd.getpwnam("nobody")
+            for path in (home, os.path.join(home, ".xscreensaver")):
+                os.chown(path, nobody.pw_uid, nobody.pw_gid)
+            command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
+        self.log_path = os.path.join(self.folder, "daemon.log")
+        log = open(self.log_path, "w")
+        self.addCleanup(log.close)
+        env = hack_env(HOME=home)
+        self.daemon = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                       stderr=subprocess.STDOUT)
+        self.addCleanup(self.stop_daemon)
+        self.assertTrue(poll(lambda: self.command("-version").returncode == 0,
+                             timeout=START_TIMEOUT, interval=0.2),
+                        "the daemon did not answer:\n" + self.log())
+
+    def stop_daemon(self):
+        if self.daemon.poll() is None:
+            self.daemon.terminate()
+            try:
+                self.daemon.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.daemon.kill()
+                self.daemon.wait(timeout=30)
+        for pid in processes_of(self.hack):
+            os.kill(pid, signal.SIGKILL)
+
+    def command(self, option):
+        return subprocess.run(["xscreensaver-command", option], capture_output=True, text=True,
+                              timeout=60, stdin=subprocess.DEVNULL)
+
+    def log(self):
+        with open(self.log_path, errors="replace") as log:
+            return log.read()
+
+    def test_activation_shows_the_moving_hack_full_screen_and_deactivation_ends_it(self):
+        self.assertEqual(self.command("-activate").returncode, 0)
+        pids = poll(lambda: processes_of(self.hack), timeout=START_TIMEOUT, interval=0.2)
+        self.assertTrue(pids, "the daemon started no hack:\n" + self.log())
+        self.assertEqual(len(pids), 1, pids)
+        pid = pids[0]
+        with open("/proc/%d/environ" % pid, "rb") as environ:
+            variables = dict(entry.split(b"=", 1) for entry in environ.read().split(b"\0")
+                             if b"=" in entry)
+        window = variables[b"XSCREENSAVER_WINDOW"].decode()
+        width, height = screen_size()
+        self.assertEqual(window_geometry(window), (0, 0, width, height))
+
+        wait_scene_fills((0, 0, width, height), "the hack's picture does not fill the screen")
+        wait_moving_picture((0, 0, width, height), "the hack's picture does not move")
+
+        self.assertEqual(self.command("-deactivate").returncode, 0)
+        self.assertTrue(poll(lambda: process_ended(pid), timeout=END_TIMEOUT, interval=0.1),
+                        "the hack still runs after the deactivation:\n" + self.log())
+        for line in self.log().splitlines():
+            if "gyrolith" in line or " %d" % pid in line:
+                self.assertIsNone(re.search(r"crash|signal|abnormal|core|status [1-9]", line),
+                                  line)
+
+
+class RefusalTest(unittest.TestCase):
+    """Each refusal is one line on standard error and a non-zero status, never a crash."""
+
+    def run_hack(self, arguments, env=None):
+        result = subprocess.run([HACK] + arguments, capture_output=True, text=True, timeout=60,
+                                env=env or hack_env(), stdin=subprocess.DEVNULL)
+        lines = result.stderr.splitlines()
+        self.assertEqual(len(lines), 1, result.stderr)
+        # Negative: ended by a signal.
+        self.assertGreater(result.returncode, 0, result.stderr)
+        return lines[0]
+
+    def test_bad_options_and_windows_are_refused_with_a_line(self):
+        cases = [
+            (["--colour", "red"], None, "gyrolith: unknown option --colour"),
+            (["--detail", "ultra"], None, "gyrolith: --detail takes low, middle or high"),
+            (["-delay", "fast"], None, "gyrolith: --delay takes microseconds"),
+            (["--window-id", "0x7ffffff0"], None, "gyrolith: no window 0x7ffffff0"),
+            (["--window-id", "2147483632"], None, "gyrolith: no window 0x7ffffff0"),
+            (["--root"], hack_env(XSCREENSAVER_WINDOW="0x7ffffff0"),
+             "gyrolith: no window 0x7ffffff0"),
+            (["--root"], hack_env(XSCREENSAVER_WINDOW="saver"),
+             "gyrolith: XSCREENSAVER_WINDOW is not a window id"),
+        ]
+        for arguments, env, message in cases:
+            with self.subTest(arguments=arguments):
+                self.assertTrue(self.run_hack(arguments, env).startswith(message))
+
+    def test_a_display_without_glx_is_refused_with_a_line(self):
+        number = None
+        for _ in range(50):
+            candidate = random.randrange(100, 400)
+            if not os.path.exists("/tmp/.X11-unix/X%d" % candidate) and \
+                    not os.path.exists("/tmp/.X%d-lock" % candidate):
+                number = candidate
+                break
+        self.assertIsNotNone(number, "no free display number")
+        server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "640x480x24",
+                                   "-nolisten", "tcp", "-extension", "GLX"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.assertTrue(poll(lambda: os.path.exists("/tmp/.X11-unix/X%d" % number),
+                                 timeout=START_TIMEOUT), "the second Xvfb did not start")
+            line = self.run_hack(["--root"], hack_env(DISPLAY=":%d" % number))
+            self.assertEqual(line, "gyrolith: the X server has no OpenGL (GLX)")
+        finally:
+            server.terminate()
+            server.wait(timeout=30)
+
+
+class PreviewTest(unittest.TestCase):
+    """The preview form: drawing inside another client's window, as xscreensaver-settings has
+    its hacks do."""
+
+    def setUp(self):
+        self.logo = subprocess.Popen(["xlogo", "-geometry", "300x200+40+30", "-bg", "magenta",
+                                      "-fg", "green"], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.addCleanup(self.stop, self.logo)
+        self.top = None
+
+        def found():
+            result = subprocess.run(["xdotool", "search", "--name", "^xlogo$"],
+                                    capture_output=True, text=True, timeout=30)
+            ids = result.stdout.split()
+            return ids[0] if ids else None
+
+        self.top = poll(found, timeout=START_TIMEOUT)
+        self.assertTrue(self.top, "xlogo's window did not appear")
+        tree = subprocess.run(["xwininfo", "-children", "-id", self.top], capture_output=True,
+                              text=True, check=True, timeout=30).stdout
+        children = re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.M)
+        self.assertEqual(len(children), 1, tree)
+        self.child = children[0]
+        self.assertTrue(poll(lambda: self.magenta_fills_child(), timeout=START_TIMEOUT),
+                        "xlogo did not draw its background")
+
+    def stop(self, process):
+        if process.poll() is None:
+            process.kill()
+        process.communicate(timeout=30)
+
+    def child_box(self):
+        return window_geometry(self.child)
+
+    def magenta_fills_child(self):
+        box = self.child_box()
+        shot = screenshot()
+        return shot.count(MAGENTA, *box) >= 0.5 * box[2] * box[3]
+
+    def start_hack(self):
+        hack = subprocess.Popen([HACK, "--root", "--window-id", self.child], env=hack_env(),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop, hack)
+        return hack
+
+    def test_draws_inside_the_window_only_follows_its_size_and_ends_on_sigterm(self):
+        before = screenshot()
+        box = self.child_box()
+        hack = self.start_hack()
+        wait_scene_fills(box, "the hack did not draw over the whole window")
+        wait_moving_picture(box, "the picture in the window does not move")
+        self.assertTrue(outside_equal(before, screenshot(), box),
+                        "the hack drew outside its window")
+
+        subprocess.run(["xdotool", "windowsize", self.top, "480", "330"], check=True,
+                       timeout=30)
+        self.assertTrue(poll(lambda: self.child_box()[2:] == (480, 330), timeout=START_TIMEOUT),
+                        "xlogo's window did not take the new size")
+        wait_scene_fills(self.child_box(), "the hack did not follow the window's new size")
+
+        hack.send_signal(signal.SIGTERM)
+        _, errors = hack.communicate(timeout=END_TIMEOUT)
+        self.assertEqual(hack.returncode, 0, errors)
+        self.assertEqual(errors, "")
+
+    def test_ends_with_status_0_when_its_window_goes(self):
+        hack = self.start_hack()
+        wait_scene_fills(self.child_box(), "the hack did not draw in the window")
+        self.logo.kill()
+        self.logo.wait(timeout=30)
+        _, errors = hack.communicate(timeout=END_TIMEOUT)
+        self.assertEqual(hack.returncode, 0, errors)
+
+
+class OwnWindowTest(unittest.TestCase):
+    """Without --root or --window-id: a titled window of its own."""
+
+    def test_enter_switches_day_and_night_and_q_and_escape_end_it(self):
+        for key in ("q", "Escape"):
+            with self.subTest(key=key):
+                hack = subprocess.Popen([HACK, "--detail", "low"], env=hack_env(),
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, text=True)
+                try:
+                    self.run_own_window(hack, key)
+                finally:
+                    if hack.poll() is None:
+                        hack.kill()
+                    hack.communicate(timeout=30)
+
+    def run_own_window(self, hack, key):
+        def viewable():
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                     "^gyrolith$"], capture_output=True, text=True, timeout=30)
+            ids = result.stdout.split()
+            return ids[0] if ids else None
+
+        window = poll(viewable, timeout=START_TIMEOUT)
+        self.assertTrue(window, "the hack's window did not show")
+        geometry = window_geometry(window)
+        self.assertEqual(geometry[2:], (1280, 720))
+        width, height = screen_size()
+        shown = (0, 0, min(width, 1280), min(height, 720))
+        wait_moving_picture(shown, "the hack's window shows no moving picture")
+        # Keys go where the pointer is: no window manager gives the focus here.
+        subprocess.run(["xdotool", "mousemove", "500", "300"], check=True, timeout=30)
+        atmosphere = poll(lambda: self.atmosphere(shown), timeout=START_TIMEOUT)
+        self.assertTrue(atmosphere, "no day or night background showed")
+        subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
+        other = "night" if atmosphere == "day" else "day"
+        self.assertTrue(poll(lambda: self.atmosphere(shown) == other, timeout=START_TIMEOUT),
+                        "Enter did not switch from %s to %s" % (atmosphere, other))
+        self.assertIsNone(hack.poll(), "Enter ended the hack")
+        subprocess.run(["xdotool", "key", key], check=True, timeout=30)
+        _, errors = hack.communicate(timeout=END_TIMEOUT)
+        self.assertEqual(hack.returncode, 0, errors)
+
+    @staticmethod
+    def atmosphere(box):
+        """"day" or "night" by the exact clear colour, which shows wherever nothing is drawn
+        and the fog is complete; None while neither clearly does."""
+        shot = screenshot()
+        night = shot.count(NIGHT, *box)
+        day = shot.count(DAY, *box) + shot.count(DAY_TOGGLED, *box)
+        if day > 1000 and night * 10 < day:
+            return "day"
+        if night > 1000 and day * 10 < night:
+            return "night"
+        return None
+
+
+class PackageTest(unittest.TestCase):
+    """The settings description and the Debian package."""
+
+    def test_every_argument_the_settings_can_pass_is_accepted(self):
+        saver = ElementTree.parse(SETTINGS_XML).getroot()
+        self.assertEqual((saver.tag, saver.get("name"), saver.get("gl")),
+                         ("screensaver", "gyrolith", "yes"))
+        self.assertEqual([c.get("arg") for c in saver.iter("command")], ["--root"])
+        self.assertTrue(saver.findtext("_description").strip())
+        lines = []
+        for option in saver.iter("option"):
+            lines.append((option.get("arg-set") or "").split())
+        self.assertEqual(len(lines), 3)
+        for number in saver.iter("number"):
+            for value in (number.get("low"), number.get("default"), number.get("high")):
+                lines.append(number.get("arg").replace("%", value).split())
+        for boolean in saver.iter("boolean"):
+            lines.append(boolean.get("arg-set").split())
+        for arguments in lines:
+            with self.subTest(arguments=arguments):
+                # --help after valid options prints the usage and ends with 0.
+                result = subprocess.run([HACK] + arguments + ["--help"], capture_output=True,
+                                        text=True, timeout=60, stdin=subprocess.DEVNULL)
+                self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_the_package_holds_the_hack_and_its_settings_and_installs(self):
+        built = subprocess.run(["bash", os.path.join(TOP, "scripts", "make_deb.sh")],
+                               capture_output=True, text=True, timeout=300,
+                               stdin=subprocess.DEVNULL)
+        self.assertEqual(built.returncode, 0, built.stderr)
+        package = built.stdout.strip().split("deb: ", 1)[1]
+        self.assertRegex(os.path.basename(package), r"^gyrolith_[0-9.]+_amd64\.deb$")
+        listing = subprocess.run(["dpkg-deb", "-c", package], capture_output=True, text=True,
+                                 check=True, timeout=60).stdout
+        entries = {line.split()[-1]: line.split()[0] for line in listing.splitlines()}
+        self.assertEqual(entries.get("./usr/libexec/xscreensaver/gyrolith"), "-rwxr-xr-x")
+        self.assertEqual(entries.get("./usr/share/xscreensaver/config/gyrolith.xml"),
+                         "-rw-r--r--")
+        depends = subprocess.run(["dpkg-deb", "-f", package, "Depends"], capture_output=True,
+                                 text=True, check=True, timeout=60).stdout
+        for library in ("libc6", "libx11-6", "libglx0", "libstdc++6"):
+            self.assertIn(library, depends)
+        simulated = subprocess.run(["apt-get", "install", "-s", package], capture_output=True,
+                                   text=True, timeout=300, stdin=subprocess.DEVNULL)
+        self.assertEqual(simulated.returncode, 0, simulated.stdout + simulated.stderr)
+        self.assertIn("Inst gyrolith", simulated.stdout)

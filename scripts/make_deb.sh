@@ -7,11 +7,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 version=$(sed -n 's/^project(gyrolith VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 arch=$(dpkg --print-architecture)
-work="$top/build/deb"
-stage="$work/root"
 out="$top/build/gyrolith_${version}_${arch}.deb"
+mkdir -p "$top/build"
+work=$(mktemp -d "$top/build/deb.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+stage="$work/root"
 
-rm -rf "$work"
 make --no-print-directory install DESTDIR="$stage" PREFIX=/usr >/dev/null
 strip --strip-unneeded "$stage/usr/libexec/xscreensaver/gyrolith"
 install -D -m 644 README.md "$stage/usr/share/doc/gyrolith/README.md"

@@ -24,8 +24,8 @@ else()
   if(benchmark_FOUND)
     add_executable(frame_bench EXCLUDE_FROM_ALL ${bench_dir}/native/frame_bench.cpp
                    ${bench_native_support})
-    target_link_libraries(frame_bench PRIVATE gyrolith_core gyrolith_platform_fake
-                          benchmark::benchmark ${glut_window_libraries})
+    target_link_libraries(frame_bench PRIVATE gyrolith_host_rules gyrolith_core
+                          gyrolith_platform_fake benchmark::benchmark ${glut_window_libraries})
     target_include_directories(frame_bench PRIVATE ${bench_dir}/common)
   endif()
   add_executable(frame_run EXCLUDE_FROM_ALL ${bench_dir}/native/frame_run.cpp

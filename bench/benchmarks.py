@@ -289,6 +289,23 @@ def frame_cost_table(native, wine):
            "Wine / clear"], rows)
 
 
+def monitors_table(native):
+    say("Several monitors, natively, detail 2: a frame over two monitors side by side "
+        "(1024 x 768 and 800 x 600, one window of 1824 x 768, a view each and the strip below "
+        "the smaller one cleared) against the frame of one 1024 x 768 monitor, and what the "
+        "second monitor adds beside a whole 800 x 600 frame of its own.")
+    say()
+    rows = []
+    for atmosphere in ATMOSPHERES:
+        one = native["monitors/one/" + atmosphere]
+        two = native["monitors/two/" + atmosphere]
+        alone = native["full/800x600/detail:2/" + atmosphere]
+        rows.append([atmosphere, ms(one), ms(two), "%.2f" % (two / one), ms(two - one),
+                     ms(alone)])
+    table(["atmosphere", "one monitor ms", "two monitors ms", "two / one",
+           "second monitor adds ms", "800 x 600 frame alone ms"], rows)
+
+
 # ---------------------------------------------------------------- 2. instructions
 
 class CallgrindProfile:
@@ -614,6 +631,7 @@ def main():
     stop_xvfb(small_server)
 
     frame_cost_table(native, wine)
+    monitors_table(native)
     profile_table(profiles)
     startup_table(startup_runs, SIZES[0])
     memory_table(wine[SIZES[0]], wine_growth, native_marks, native_seconds, SIZES[0])

@@ -63,6 +63,13 @@ void presentFullFrame() {
     glutSwapBuffers();
 }
 
+void presentViewsFrame(const FrameView* views, int count, bool clearGaps) {
+    clockMs += frameMilliseconds;
+    setFakeMilliseconds(clockMs);
+    renderFrameViews(views, count, clearGaps);
+    glutSwapBuffers();
+}
+
 void presentClearFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFlush();

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "frame.h"
+
 // The seed of every native run; benchmarks.py gives the measuring saver the same one.
 constexpr std::uint32_t benchSeed = 1;
 
@@ -18,5 +20,8 @@ void startBenchRun(int window, int width, int height, int detailLevel, bool day)
 
 // One full frame: renderFrame and the swap, the clock 16 milliseconds on.
 void presentFullFrame();
+// One full frame over several monitors' views of the window (renderFrameViews) and the swap, the
+// clock 16 milliseconds on.
+void presentViewsFrame(const FrameView* views, int count, bool clearGaps);
 // One frame that only clears colour and depth, flushes and swaps, as a yardstick.
 void presentClearFrame();

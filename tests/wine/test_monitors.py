@@ -69,6 +69,11 @@ def use_monitors(monitors):
     restart_wineserver()
 
 
+def area_bytes(shot, left, top, width, height):
+    return b"".join(shot.data[((y * shot.width) + left) * 3:((y * shot.width) + left + width) * 3]
+                    for y in range(top, top + height))
+
+
 def instrument_pixels(shot, left, top, width, height):
     """Count and mean x (as a fraction of the area's width) of the pixels in the area that only
     the instrument's mirrored landscape gives: strong greens and blues."""
@@ -143,9 +148,18 @@ class MonitorsCase(unittest.TestCase):
             window, shot = self.show_saver(driver)
             self.assertEqual([int(v) for v in window["rect"].split(",")], self.window)
             self.check_views(shot)
-            # One moment later the views still show the scene; the run goes on.
-            driver.run("sleep 500")
-            self.check_views(h.screenshot())
+            # The run goes on: every monitor shows a later moment, still in its own view.
+            def moved_on():
+                later = h.screenshot()
+                for left, top, width, height in self.areas:
+                    if (area_bytes(later, left, top, width, height)
+                            == area_bytes(shot, left, top, width, height)):
+                        return None
+                return later
+
+            later = h.poll(moved_on, timeout=20, interval=0.2)
+            self.assertIsNotNone(later, "a monitor's picture stood still")
+            self.check_views(later)
             h.xdotool("key", "a")
             code, created = driver.wait_exit()
             self.assertEqual(code, 0)

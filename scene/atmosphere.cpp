@@ -27,30 +27,37 @@ void applyAtmosphere(const Atmosphere& atmosphere) {
     glFogf(GL_FOG_DENSITY, 1.0f);
 }
 
+// With the projection matrix current: the identity times the run's perspective.
+void loadPerspective(float aspect) {
+    glLoadIdentity();
+    gluPerspective(40.0, aspect, 1.0, 500.0);
+}
+
 } // namespace
 
 void perspectiveFor(float aspect, double out[16]) {
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(40.0, aspect, 1.0, 500.0);
+    loadPerspective(aspect);
     glGetDoublev(GL_PROJECTION_MATRIX, out);
     glMatrixMode(GL_MODELVIEW);
 }
 
 void setViewSize(int width, int height) {
     glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
     // A window of no height (a collapsed preview host) would give no usable projection.
-    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    perspectiveFor(aspect, setupPerspective);
+    loadPerspective(height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
+    glGetDoublev(GL_PROJECTION_MATRIX, setupPerspective);
+    GLint depth = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
+    setupPerspectiveBeneath = depth >= 2;
+    glMatrixMode(GL_MODELVIEW);
 }
 
 void setupView(int width, int height) {
     scene.dayMode = (nextRandom() % 2) == 1;
 
     setViewSize(width, height);
-    GLint depth = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
-    setupPerspectiveBeneath = depth >= 2;
 
     // Set once: no pass changes them.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -32,4 +32,16 @@ else()
                  ${bench_native_support})
   target_link_libraries(frame_run PRIVATE gyrolith_core gyrolith_platform_fake ${glut_window_libraries})
   target_include_directories(frame_run PRIVATE ${bench_dir}/common)
+
+  # The Linux hack's own entry, renamed, behind an entry that sets the frame hook; and the least
+  # GLX program beside it.
+  add_executable(gyrolith_hack_bench EXCLUDE_FROM_ALL ${hack_sources}
+                 ${bench_dir}/linux/hack_bench_entry.cpp ${bench_dir}/linux/frame_times.cpp
+                 ${bench_dir}/common/fresh_run.cpp)
+  target_compile_definitions(gyrolith_hack_bench PRIVATE main=gyrolithMain)
+  target_include_directories(gyrolith_hack_bench PRIVATE ${bench_dir}/linux ${bench_dir}/common)
+  target_link_libraries(gyrolith_hack_bench PRIVATE ${hack_libraries})
+  add_executable(minimal_glx EXCLUDE_FROM_ALL ${bench_dir}/linux/minimal_glx.cpp
+                 ${bench_dir}/linux/frame_times.cpp)
+  target_link_libraries(minimal_glx PRIVATE OpenGL::GL OpenGL::GLX X11::X11)
 endif()

@@ -4,6 +4,8 @@
 1. frame cost: the full frame against a frame that only clears and swaps on the same context,
    natively (Google Benchmark, frame_bench) and in the measuring saver under Wine (against
    minimal_gl.exe), at 1920 x 1080 and 800 x 600, each detail level, by day and by night;
+   and the Linux hack's frame on the root window of a 1920 x 1080 Xvfb against minimal_glx, the
+   least GLX program that clears and swaps there, beside the Wine figures;
 2. the program's own instructions per frame and freeglut's, with their share of the frame
    (callgrind, frame_run profile);
 3. start-up: process start to the first presented frame of /s, against minimal_gl.exe;
@@ -36,6 +38,8 @@ SAVER = os.path.join(WIN32, "gyrolith_bench.scr")
 MINIMAL = os.path.join(WIN32, "minimal_gl.exe")
 FRAME_BENCH = os.path.join(NATIVE, "frame_bench")
 FRAME_RUN = os.path.join(NATIVE, "frame_run")
+HACK_BENCH = os.path.join(NATIVE, "gyrolith_hack_bench")
+MINIMAL_GLX = os.path.join(NATIVE, "minimal_glx")
 
 QUICK = os.environ.get("BENCH_QUICK") == "1"
 
@@ -304,6 +308,104 @@ def monitors_table(native):
                      ms(alone)])
     table(["atmosphere", "one monitor ms", "two monitors ms", "two / one",
            "second monitor adds ms", "800 x 600 frame alone ms"], rows)
+
+
+# ---------------------------------------------------------------- 1b. the Linux hack
+
+DETAIL_NAMES = ["low", "middle", "high"]
+HACK_DEFAULT_DELAY_US = 16667
+
+
+def run_linux(display, command, frames, warmup, seed=None, atmosphere=None):
+    """Runs the measuring hack or minimal_glx for `frames` presented frames and returns its
+    record (frames, frame_ms_median, frame_ms_mean)."""
+    out = tempfile.NamedTemporaryFile(dir=WORK, prefix="record-", suffix=".txt", delete=False)
+    out.close()
+    os.unlink(out.name)
+    env = dict(os.environ, DISPLAY=display, GYROLITH_BENCH_FRAMES=str(frames),
+               GYROLITH_BENCH_WARMUP=str(warmup), GYROLITH_BENCH_OUT=out.name)
+    if seed is not None:
+        env["GYROLITH_BENCH_SEED"] = str(seed)
+    if atmosphere is not None:
+        env["GYROLITH_BENCH_ATMOSPHERE"] = atmosphere
+    subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=RUN_TIMEOUT)
+    record = {}
+    try:
+        with open(out.name) as f:
+            for line in f:
+                key, _, value = line.strip().partition("=")
+                if key:
+                    record[key] = float(value) if "." in value else int(value)
+    except FileNotFoundError:
+        raise RuntimeError("%s wrote no record (did it start?)" % os.path.basename(command[0]))
+    finally:
+        if os.path.exists(out.name):
+            os.unlink(out.name)
+    if record.get("frames", 0) < frames:
+        raise RuntimeError("%s presented %s of %d frames" %
+                           (os.path.basename(command[0]), record.get("frames"), frames))
+    return record
+
+
+def linux_frame_cost(display):
+    """The hack with --root and no delay in every detail and atmosphere, minimal_glx, and the
+    hack at its default delay, interleaved; on the display of the Wine figures."""
+    timed = WINE_TIMED[SIZES[0]]
+    cases = ([("clear", None, None, 0)] +
+             [("hack", d, a, 0) for d in DETAILS for a in ATMOSPHERES] +
+             [("hack", 2, "night", HACK_DEFAULT_DELAY_US)])
+    results = collections.defaultdict(list)
+    order = random.Random(2027)
+    for repetition in range(WINE_REPETITIONS):
+        shuffled = cases[:]
+        order.shuffle(shuffled)
+        for case in shuffled:
+            kind, detail, atmosphere, delay = case
+            note("Linux hack %s: %s detail %s %s delay %d (repetition %d)" %
+                 ("x".join(map(str, SIZES[0])), kind, detail, atmosphere, delay, repetition + 1))
+            if kind == "clear":
+                command = [MINIMAL_GLX]
+            else:
+                command = [HACK_BENCH, "--root", "--delay", str(delay), "--detail",
+                           DETAIL_NAMES[detail]]
+            results[case].append(run_linux(display, command, WINE_WARMUP + timed, WINE_WARMUP,
+                                           seed=None if kind == "clear" else BENCH_SEED,
+                                           atmosphere=atmosphere))
+    return results
+
+
+def linux_frame_table(linux, wine_big):
+    width, height = SIZES[0]
+    say("### 1b. The Linux hack's frame")
+    say()
+    say("The measuring hack (`--root --delay 0`, the shipped hack's entry behind a frame hook) "
+        "on the root window of a %d x %d Xvfb against minimal_glx, which only clears and swaps "
+        "there with the same visual and swap interval; %d runs of each case interleaved, %d "
+        "frames timed after %d, medians; beside the Wine figures of the same run." %
+        (width, height, WINE_REPETITIONS, WINE_TIMED[SIZES[0]], WINE_WARMUP))
+    say()
+
+    def median(case):
+        return statistics.median(r["frame_ms_median"] for r in linux[case])
+
+    clear_linux = median(("clear", None, None, 0))
+    clear_wine = statistics.median(r["frame_ms_median"] for r in wine_big[("minimal", None, None)])
+    rows = [["clear only", ms(clear_linux), fps(clear_linux), "1.00", ms(clear_wine), "1.00"]]
+    for detail in DETAILS:
+        for atmosphere in ATMOSPHERES:
+            full_linux = median(("hack", detail, atmosphere, 0))
+            full_wine = statistics.median(r["frame_ms_median"]
+                                          for r in wine_big[("saver", detail, atmosphere)])
+            rows.append(["detail %d, %s" % (detail, atmosphere), ms(full_linux),
+                         fps(full_linux), "%.2f" % (full_linux / clear_linux), ms(full_wine),
+                         "%.2f" % (full_wine / clear_wine)])
+    table(["frame", "Linux ms", "Linux fps", "Linux / clear", "Wine ms", "Wine / clear"], rows)
+    paced = median(("hack", 2, "night", HACK_DEFAULT_DELAY_US))
+    say("At its default `--delay` of %d us (detail 2, night) the hack presents a frame every "
+        "%s ms (%s frames a second), the pace at which the motion was meant to run." %
+        (HACK_DEFAULT_DELAY_US, ms(paced), fps(paced)))
+    say()
 
 
 # ---------------------------------------------------------------- 2. instructions
@@ -595,7 +697,7 @@ def machine_line():
 
 
 def main():
-    for path in (FRAME_BENCH, FRAME_RUN, SAVER, MINIMAL):
+    for path in (FRAME_BENCH, FRAME_RUN, SAVER, MINIMAL, HACK_BENCH, MINIMAL_GLX):
         if not os.path.exists(path):
             sys.exit("missing %s: run make bench (bench/run.sh builds it)" % path)
     os.makedirs(WORK, exist_ok=True)
@@ -611,6 +713,7 @@ def main():
     wine = {SIZES[0]: wine_frame_cost(env, SIZES[0])}
     startup_runs = startup(env)
     stop_wine(env)
+    linux = linux_frame_cost(big_display)
     profiles = profile_costs(big_display)
     stop_xvfb(big_server)
 
@@ -632,6 +735,7 @@ def main():
 
     frame_cost_table(native, wine)
     monitors_table(native)
+    linux_frame_table(linux, wine[SIZES[0]])
     profile_table(profiles)
     startup_table(startup_runs, SIZES[0])
     memory_table(wine[SIZES[0]], wine_growth, native_marks, native_seconds, SIZES[0])

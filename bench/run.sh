@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # RelWithDebInfo: optimised like a release, with the line tables callgrind attributes by.
 cmake -S . -B build/bench/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLITH_SANITIZE=OFF \
   >/dev/null
-cmake --build build/bench/native -j2 --target frame_bench frame_run
+cmake --build build/bench/native -j2 --target frame_bench frame_run gyrolith_hack_bench minimal_glx
 cmake --preset win32 >/dev/null
 cmake --build build/win32 -j2 --target gyrolith_bench minimal_gl
 

@@ -38,10 +38,10 @@ target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 
 file(GLOB gl_sources CONFIGURE_DEPENDS tests/gl/*.cpp)
 if(gl_sources)
-  add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp)
+  add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp x11host/fps_overlay.cpp)
   target_link_libraries(gl_tests PRIVATE gyrolith_core gyrolith_platform_fake GTest::gtest_main ${CMAKE_DL_LIBS}
                         ${glut_window_libraries})
-  target_include_directories(gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_include_directories(gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/x11host)
 endif()
 
 # Native tools and benchmarks, one source each.

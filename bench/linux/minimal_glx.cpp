@@ -1,0 +1,56 @@
+// The least an X11 and GLX program does to present frames on the root window, as the hack does
+// with --root: a context from the window's own visual, the hack's swap interval, and frames that
+// only clear and swap. The yardstick for the hack's frame cost; frame_times.h steers its length.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "frame_times.h"
+
+int main() {
+    beginFrameTimes();
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fputs("minimal_glx: no display\n", stderr);
+        return 1;
+    }
+    const Window window = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    XVisualInfo wanted{};
+    wanted.visualid = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    XVisualInfo* visual = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
+    GLXContext context =
+        visual != nullptr ? glXCreateContext(display, visual, nullptr, True) : nullptr;
+    if (context == nullptr || !glXMakeCurrent(display, window, context)) {
+        std::fputs("minimal_glx: no GLX context\n", stderr);
+        return 1;
+    }
+    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (extensions != nullptr && std::strstr(extensions, "GLX_EXT_swap_control") != nullptr) {
+        using SwapInterval = void (*)(Display*, GLXDrawable, int);
+        auto proc = reinterpret_cast<SwapInterval>(
+            glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
+        if (proc != nullptr) {
+            proc(display, window, 1);
+        }
+    }
+    glViewport(0, 0, attributes.width, attributes.height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    do {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFlush();
+        glXSwapBuffers(display, window);
+    } while (!recordFrameTime());
+    glXMakeCurrent(display, None, nullptr);
+    glXDestroyContext(display, context);
+    XFree(visual);
+    XCloseDisplay(display);
+    return 0;
+}

@@ -8,13 +8,13 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: deps build native linux win32 test unit gl fuzz resources wine hack run run-linux install deb bench format clean
+.PHONY: deps build native linux win32 win64 test unit gl fuzz resources wine hack run run-linux install deb bench format clean
 
 deps:
 	@bash scripts/deps.sh
 	@bash scripts/build_freeglut.sh
 
-build: deps native linux win32
+build: deps native linux win32 win64
 
 native:
 	@cmake --preset native >/dev/null
@@ -28,6 +28,10 @@ linux:
 win32:
 	@cmake --preset win32 >/dev/null
 	@cmake --build --preset win32 -j$(JOBS)
+
+win64:
+	@cmake --preset win64 >/dev/null
+	@cmake --build --preset win64 -j$(JOBS)
 
 test: build unit gl fuzz resources wine hack
 
@@ -43,6 +47,8 @@ fuzz:
 resources:
 	python3 tests/resources/check_binary.py build/win32/gyrolith.scr
 	python3 tests/resources/check_resources.py build/win32/gyrolith.scr
+	python3 tests/resources/check_binary.py build/win64/gyrolith.scr
+	python3 tests/resources/check_resources.py build/win64/gyrolith.scr
 
 wine:
 	@bash tests/wine/run.sh
@@ -74,4 +80,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')
 
 clean:
-	rm -rf build/native build/linux build/win32
+	rm -rf build/native build/linux build/win32 build/win64

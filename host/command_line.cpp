@@ -15,7 +15,7 @@ const char* skipBlanksAndColons(const char* p) {
 
 } // namespace
 
-std::uint32_t readHandle(const char* text) {
+std::uint64_t readHandle(const char* text, unsigned handleBits) {
     const char* p = text;
     while (isAtoiSpace(*p)) {
         ++p;
@@ -25,15 +25,20 @@ std::uint32_t readHandle(const char* text) {
         negative = *p == '-';
         ++p;
     }
-    std::uint32_t value = 0;
+    std::uint64_t value = 0;
     while (*p >= '0' && *p <= '9') {
-        value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+        value = value * 10u + static_cast<std::uint64_t>(*p - '0');
         ++p;
     }
-    return negative ? 0u - value : value;
+    if (negative) {
+        value = 0u - value;
+    }
+    const std::uint64_t mask =
+        handleBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << handleBits) - 1u;
+    return value & mask;
 }
 
-ParsedCommandLine parseCommandLine(const char* line) {
+ParsedCommandLine parseCommandLine(const char* line, unsigned handleBits) {
     ParsedCommandLine result;
     const char* p = line != nullptr ? line : "";
 
@@ -66,7 +71,7 @@ ParsedCommandLine parseCommandLine(const char* line) {
     case 'l':
     case 'L':
         result.mode = RunMode::Preview;
-        result.parent = readHandle(skipBlanksAndColons(p + 1));
+        result.parent = readHandle(skipBlanksAndColons(p + 1), handleBits);
         result.setsLargeTextures = true;
         result.largeTextures = false;
         break;
@@ -83,14 +88,14 @@ ParsedCommandLine parseCommandLine(const char* line) {
         if (*rest == '\0') {
             result.ownerIsForeground = true;
         } else {
-            result.parent = readHandle(rest);
+            result.parent = readHandle(rest, handleBits);
         }
         break;
     }
     case 'a':
     case 'A':
         result.mode = RunMode::ChangePassword;
-        result.parent = readHandle(skipBlanksAndColons(p + 1));
+        result.parent = readHandle(skipBlanksAndColons(p + 1), handleBits);
         break;
     default:
         break;

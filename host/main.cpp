@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <climits>
+
 #include "command_line.h"
 #include "password.h"
 #include "random.h"
@@ -15,7 +17,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     seedRandom(timeGetTime());
     appInstance = instance;
 
-    const ParsedCommandLine parsed = parseCommandLine(GetCommandLineA());
+    const ParsedCommandLine parsed = parseCommandLine(GetCommandLineA(), sizeof(HWND) * CHAR_BIT);
     runMode = parsed.mode;
     if (parsed.setsLargeTextures) {
         scene.useLargeTextures = parsed.largeTextures;

@@ -40,6 +40,18 @@ HMODULE loadSystemLibrary(const char* name) {
     return loadBySystemPath(name);
 }
 
+#ifdef _WIN64
+
+// The hooks exist only for 32-bit programs of the Windows 9x family; a 64-bit program always
+// runs on the NT family, where the check allows every close and the change does nothing.
+std::int32_t verifyPassword(HWND) {
+    return 1;
+}
+
+void changePassword(HWND) {}
+
+#else
+
 std::int32_t verifyPassword(HWND window) {
     OSVERSIONINFOA version{};
     version.dwOSVersionInfoSize = sizeof version;
@@ -72,3 +84,5 @@ void changePassword(HWND parent) {
     }
     FreeLibrary(library);
 }
+
+#endif

@@ -1,6 +1,7 @@
 // The screen-saver password hooks: the check before a close and the password change, both
 // done by the system's own libraries where the system has them (the Windows 9x family).
-// Without a library or its entry the check allows the close and the change does nothing.
+// Without a library or its entry the check allows the close and the change does nothing; the
+// 64-bit build has neither hook.
 #pragma once
 #include <windows.h>
 #include <cstdint>

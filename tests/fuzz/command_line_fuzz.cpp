@@ -7,9 +7,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    const ParsedCommandLine parsed = parseCommandLine(line.c_str());
-    if (parsed.ownerIsForeground && parsed.mode != RunMode::Configure) {
-        __builtin_trap();
+    for (unsigned bits : {32u, 64u}) {
+        const ParsedCommandLine parsed = parseCommandLine(line.c_str(), bits);
+        if (parsed.ownerIsForeground && parsed.mode != RunMode::Configure) {
+            __builtin_trap();
+        }
+        if (bits == 32 && parsed.parent > 0xFFFFFFFFu) {
+            __builtin_trap();
+        }
     }
     return 0;
 }

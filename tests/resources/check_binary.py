@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Checks that the shipped saver is a 32-bit Windows GUI executable for Intel 386 that imports
-from system DLLs only, so that it runs when copied alone onto a machine.
+"""Checks that the shipped saver is a Windows GUI executable of its build's kind (PE32 for
+Intel 386 from build/win32, PE32+ for x86-64 from build/win64) that imports from system DLLs
+only, so that it runs when copied alone onto a machine.
 
-usage: check_binary.py build/win32/gyrolith.scr"""
+usage: check_binary.py build/win32/gyrolith.scr | build/win64/gyrolith.scr"""
+
+import os
 
 import struct
 import subprocess
@@ -14,9 +17,20 @@ SYSTEM_DLLS = {
     "glu32.dll", "winmm.dll", "msvcrt.dll", "comctl32.dll", "ole32.dll",
 }
 
+# build folder: (machine, its name, optional header magic, its name, objdump)
+KINDS = {
+    "win32": (0x14C, "Intel 386", 0x10B, "PE32", "i686-w64-mingw32-objdump"),
+    "win64": (0x8664, "x86-64", 0x20B, "PE32+", "x86_64-w64-mingw32-objdump"),
+}
+
 
 def main(path):
     failures = []
+    build = os.path.basename(os.path.dirname(os.path.abspath(path)))
+    if build not in KINDS:
+        print("%s: not in build/win32 or build/win64, so its kind is unknown" % path)
+        return 1
+    machine_wanted, machine_name, magic_wanted, magic_name, objdump = KINDS[build]
     data = open(path, "rb").read()
     if data[:2] != b"MZ":
         failures.append("no MZ header")
@@ -27,15 +41,17 @@ def main(path):
         machine = struct.unpack_from("<H", data, pe + 4)[0]
         optional_magic = struct.unpack_from("<H", data, pe + 24)[0]
         subsystem = struct.unpack_from("<H", data, pe + 24 + 68)[0]
-        if machine != 0x14C:
-            failures.append("machine 0x%x, not Intel 386" % machine)
-        if optional_magic != 0x10B:
-            failures.append("optional header 0x%x, not PE32" % optional_magic)
+        if machine != machine_wanted:
+            failures.append("machine 0x%x, not %s" % (machine, machine_name))
+        if optional_magic != magic_wanted:
+            failures.append("optional header 0x%x, not %s" % (optional_magic, magic_name))
         if subsystem != 2:
             failures.append("subsystem %d, not the Windows GUI" % subsystem)
 
-    dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", path], capture_output=True,
-                          text=True, check=True).stdout
+    result = subprocess.run([objdump, "-p", path], capture_output=True, text=True)
+    if result.returncode != 0:
+        failures.append("%s cannot read it: %s" % (objdump, result.stderr.strip()))
+    dump = result.stdout
     imported = [line.split("DLL Name:")[1].strip() for line in dump.splitlines()
                 if "DLL Name:" in line]
     if not imported:
@@ -47,7 +63,8 @@ def main(path):
     for failure in failures:
         print("%s: %s" % (path, failure))
     if not failures:
-        print("%s: PE32 GUI for Intel 386, imports %s" % (path, ", ".join(sorted(imported))))
+        print("%s: %s GUI for %s, imports %s" % (path, magic_name, machine_name,
+                                                ", ".join(sorted(imported))))
     return 1 if failures else 0
 
 

@@ -11,7 +11,7 @@ namespace {
 struct LineCase {
     const char* line;
     RunMode mode;
-    std::uint32_t parent;
+    std::uint64_t parent; // as the 32-bit build reads it
     bool ownerIsForeground;
     bool setsLargeTextures;
     bool largeTextures;
@@ -61,7 +61,7 @@ const LineCase lineCases[] = {
 TEST(CommandLine, EveryCaseOfTheGrammar) {
     for (const LineCase& c : lineCases) {
         SCOPED_TRACE(c.line);
-        const ParsedCommandLine parsed = parseCommandLine(c.line);
+        const ParsedCommandLine parsed = parseCommandLine(c.line, 32);
         EXPECT_EQ(parsed.mode, c.mode);
         EXPECT_EQ(parsed.parent, c.parent);
         EXPECT_EQ(parsed.ownerIsForeground, c.ownerIsForeground);
@@ -73,15 +73,43 @@ TEST(CommandLine, EveryCaseOfTheGrammar) {
 }
 
 TEST(CommandLine, NullLineReadsAsEmpty) {
-    EXPECT_EQ(parseCommandLine(nullptr).mode, RunMode::Configure);
+    EXPECT_EQ(parseCommandLine(nullptr, 32).mode, RunMode::Configure);
 }
 
-TEST(CommandLine, HandleReadsLikeAtoiAndWrapsModulo32Bits) {
-    EXPECT_EQ(readHandle("  \t+42x"), 42u);
-    EXPECT_EQ(readHandle("4294967295"), 4294967295u);
-    EXPECT_EQ(readHandle("4294967296"), 0u);
-    EXPECT_EQ(readHandle("-"), 0u);
-    EXPECT_EQ(readHandle(""), 0u);
+struct HandleCase {
+    const char* text;
+    std::uint64_t bits32;
+    std::uint64_t bits64;
+};
+
+// A handle is read in the width of the build's window handle and wraps within it.
+const HandleCase handleCases[] = {
+    {"  \t+42x", 42u, 42u},
+    {"-", 0u, 0u},
+    {"", 0u, 0u},
+    {"4294967295", 0xFFFFFFFFu, 0xFFFFFFFFu},
+    {"4294967296", 0u, 0x100000000u},
+    {"4294967297", 1u, 0x100000001u},
+    {"-5", 0xFFFFFFFBu, 0xFFFFFFFFFFFFFFFBu},
+    {"18446744073709551615", 0xFFFFFFFFu, 0xFFFFFFFFFFFFFFFFu},
+    {"18446744073709551617", 1u, 1u},
+    {"99999999999999999999999", 4135583743u, 0x02C7E14AF67FFFFFu},
+};
+
+TEST(CommandLine, HandleReadsLikeAtoiAndWrapsInTheWidthOfAHandle) {
+    for (const HandleCase& c : handleCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readHandle(c.text, 32), c.bits32);
+        EXPECT_EQ(readHandle(c.text, 64), c.bits64);
+    }
+}
+
+TEST(CommandLine, TheLinesHandleTakesTheBuildsWidth) {
+    EXPECT_EQ(parseCommandLine("saver.scr /p 4294967297", 64).parent, 0x100000001u);
+    EXPECT_EQ(parseCommandLine("saver.scr /c:-5", 64).parent, 0xFFFFFFFFFFFFFFFBu);
+    EXPECT_EQ(parseCommandLine("saver.scr /a 18446744073709551615", 64).parent,
+              0xFFFFFFFFFFFFFFFFu);
+    EXPECT_EQ(parseCommandLine("saver.scr /a 18446744073709551615", 32).parent, 0xFFFFFFFFu);
 }
 
 // Random lines built from the grammar's own characters must never crash or read out of bounds
@@ -95,7 +123,7 @@ TEST(CommandLine, RandomLinesAreHandled) {
         for (int k = 0; k < length; ++k) {
             line += alphabet[generator() % alphabet.size()];
         }
-        const ParsedCommandLine parsed = parseCommandLine(line.c_str());
+        const ParsedCommandLine parsed = parseCommandLine(line.c_str(), 64);
         EXPECT_FALSE(parsed.ownerIsForeground && parsed.mode != RunMode::Configure);
     }
 }

@@ -2,7 +2,9 @@
 place in the Wine prefix, the registry, screenshots of the X screen and real input.
 
 tests/wine/run.sh sets the environment: WINEPREFIX (a prefix of the run's own), DISPLAY (its
-Xvfb), WINEDEBUG and WINEDLLOVERRIDES. The tests never touch any other prefix.
+Xvfb), WINEDEBUG and WINEDLLOVERRIDES, the build under test (GYROLITH_WIN32_BUILD: build/win32
+or build/win64) and, for the 64-bit build, WINELOADER (the 64-bit loader, in a prefix of its
+own). The tests never touch any other prefix.
 """
 
 import ctypes
@@ -22,6 +24,18 @@ PREFIX = os.environ.get("WINEPREFIX", "")
 DRIVER = os.path.join(BUILD, "gyrolith_driver.exe")
 SAVER_BUILT = os.path.join(BUILD, "gyrolith.scr")
 FIXTURES = os.path.join(BUILD, "fixtures")  # stand-in system libraries, the loading probe
+BUILD_NAME = os.path.basename(os.path.normpath(BUILD))  # "win32" or "win64"
+# Debian's wine wrapper takes the 32-bit loader whenever it is installed, whatever the prefix.
+WINE = os.environ.get("WINELOADER") or "wine"
+
+# What both builds do alike is tested on the 32-bit one alone; the 64-bit run takes the cases
+# that differ by build: the command line, the windows, the close rules, the dialog's store, the
+# scene on screen.
+same_on_both_builds = unittest.skipUnless(
+    BUILD_NAME == "win32", "the same in both builds, tested on the 32-bit one")
+only_in_the_32_bit_build = unittest.skipUnless(
+    BUILD_NAME == "win32", "the 64-bit build has no Windows 9x password hooks")
+only_in_the_64_bit_build = unittest.skipUnless(BUILD_NAME == "win64", "64-bit build only")
 
 # The saver is run from a folder of its own in the prefix, as an installed saver would be.
 SAVER_DIR_WINDOWS = "C:\\gyrolith"
@@ -66,7 +80,8 @@ def require_environment(_=None):
     if os.environ.get("GYROLITH_TEST_PREFIX") != PREFIX:
         raise unittest.SkipTest("WINEPREFIX is not named as a test prefix in GYROLITH_TEST_PREFIX")
     if not os.path.exists(DRIVER) or not os.path.exists(SAVER_BUILT):
-        raise unittest.SkipTest("build/win32 lacks the saver or the driver: run make build")
+        raise unittest.SkipTest("build/%s lacks the saver or the driver: run make build"
+                                % BUILD_NAME)
     install_saver()
 
 
@@ -133,7 +148,7 @@ class Driver:
 
     def __init__(self, env=None):
         self.process = subprocess.Popen(
-            ["wine", DRIVER, "serve"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            [WINE, DRIVER, "serve"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL, env=wine_env(env), cwd=TOP)
         self.pending = b""
 
@@ -221,7 +236,7 @@ class Driver:
 
 def driver_once(command):
     """Runs one command in a driver process of its own (fresh per-process caches)."""
-    result = subprocess.run(["wine", DRIVER] + command.split(), stdin=subprocess.DEVNULL,
+    result = subprocess.run([WINE, DRIVER] + command.split(), stdin=subprocess.DEVNULL,
                             capture_output=True, env=wine_env(), timeout=60, cwd=TOP)
     lines = result.stdout.decode("latin-1").splitlines()
     return Reply(command, [line.rstrip("\r") for line in lines])
@@ -235,7 +250,7 @@ def saver_running_state():
 # ---- registry ---------------------------------------------------------------------------
 
 def reg(*args, check=True):
-    result = subprocess.run(["wine", "reg"] + list(args), stdin=subprocess.DEVNULL,
+    result = subprocess.run([WINE, "reg"] + list(args), stdin=subprocess.DEVNULL,
                             capture_output=True, env=wine_env(), timeout=60)
     if check and result.returncode != 0:
         raise AssertionError("wine reg %s failed: %s" % (" ".join(args),

@@ -117,6 +117,7 @@ class PasswordCase(unittest.TestCase):
             self.assertEqual(path, "c:\\windows\\system32\\password.cpl")
 
 
+@h.only_in_the_32_bit_build
 class RefusedAndAcceptedPasswordTest(PasswordCase):
     def test_refused_keeps_it_running_the_next_key_asks_again_accepted_ends_it(self):
         arrow = h.arrow_image(self.driver)
@@ -172,6 +173,7 @@ class RefusedAndAcceptedPasswordTest(PasswordCase):
         self.assertEqual(len(records("verify")), 2)
 
 
+@h.only_in_the_32_bit_build
 class WithinTheDefaultDelayTest(PasswordCase):
     delay = None
 
@@ -182,6 +184,7 @@ class WithinTheDefaultDelayTest(PasswordCase):
         self.assertEqual(log_lines(), [])
 
 
+@h.only_in_the_32_bit_build
 class NtFamilyTest(PasswordCase):
     def setUp(self):
         super().setUp()
@@ -194,6 +197,7 @@ class NtFamilyTest(PasswordCase):
         self.assertEqual(log_lines(), [])
 
 
+@h.only_in_the_32_bit_build
 class LibraryOutsideTheSystemDirectoryTest(PasswordCase):
     def test_copies_beside_the_saver_or_in_the_current_directory_are_never_loaded(self):
         for place in (h.SAVER_DIR_WINDOWS, CURRENT_DIR_WINDOWS):
@@ -220,7 +224,7 @@ class LibraryOutsideTheSystemDirectoryTest(PasswordCase):
         put("PASSWORD.CPL", h.prefix_path(CURRENT_DIR_WINDOWS))
 
         def probe():
-            result = subprocess.run(["wine", "C:\\probe\\library_probe.exe", "PASSWORD.CPL"],
+            result = subprocess.run([h.WINE, "C:\\probe\\library_probe.exe", "PASSWORD.CPL"],
                                     cwd=h.prefix_path(CURRENT_DIR_WINDOWS),
                                     stdin=subprocess.DEVNULL, capture_output=True,
                                     env=h.wine_env(), timeout=60)
@@ -243,6 +247,7 @@ class LibraryOutsideTheSystemDirectoryTest(PasswordCase):
         remove(h.prefix_path(CURRENT_DIR_WINDOWS + "\\PASSWORD.CPL"))
 
 
+@h.only_in_the_32_bit_build
 class ChangePasswordTest(unittest.TestCase):
     def setUp(self):
         remove(LOG)
@@ -278,6 +283,31 @@ class ChangePasswordTest(unittest.TestCase):
             code, created = self.run_change("/a 1234")
         finally:
             remove(h.prefix_path(h.SAVER_DIR_WINDOWS + "\\MPR.DLL"))
+        self.assertEqual(code, 0)
+        self.assertEqual(created, [])
+        self.assertEqual(log_lines(), [])
+
+
+@h.only_in_the_64_bit_build
+class NoHooksIn64BitBuildTest(PasswordCase):
+    """Where the system reports Windows 98 and both stand-ins wait in the system directory,
+    the 64-bit build behaves as on the NT family: it loads neither."""
+
+    def test_a_close_past_the_delay_ends_it_unasked(self):
+        self.start()
+        h.xdotool("key", "a")
+        self.assertEqual(self.driver.wait_exit()[0], 0)
+        self.assertEqual(log_lines(), [])
+
+    def test_the_password_change_does_nothing(self):
+        put("MPR.DLL", h.system_dir(), as_name="mpr.dll")
+        try:
+            with h.Driver(env=NATIVE_MPR) as driver:
+                driver.start_saver("/a 1234")
+                code, created = driver.wait_exit()
+        finally:
+            if saved_mpr and os.path.exists(saved_mpr):
+                shutil.copy2(saved_mpr, system_copy("mpr.dll"))
         self.assertEqual(code, 0)
         self.assertEqual(created, [])
         self.assertEqual(log_lines(), [])

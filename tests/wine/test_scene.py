@@ -87,6 +87,7 @@ class SceneTest(unittest.TestCase):
             self.assertTrue(driver.still_running_after(300), "Enter ended the saver")
             self.end(driver)
 
+    @h.same_on_both_builds
     def test_a_left_drag_turns_the_camera_below_the_floor(self):
         with h.Driver() as driver:
             shot = self.start(driver)
@@ -109,6 +110,7 @@ class SceneTest(unittest.TestCase):
             self.assertTrue(driver.still_running_after(200), "the drag ended the saver")
             self.end(driver)
 
+    @h.same_on_both_builds
     def test_the_mirrored_instrument_stands_in_the_middle(self):
         with h.Driver() as driver:
             shot = self.start(driver)
@@ -130,6 +132,7 @@ class SceneTest(unittest.TestCase):
                 shot = h.screenshot()
             self.end(driver)
 
+    @h.same_on_both_builds
     def test_a_right_drag_moves_the_camera_away(self):
         with h.Driver() as driver:
             shot = self.start(driver)

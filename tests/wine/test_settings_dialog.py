@@ -255,6 +255,7 @@ class StoredSettingsTest(unittest.TestCase):
                     self.assertEqual(stored_settings(), written)
 
 
+@h.same_on_both_builds
 class DismissTest(unittest.TestCase):
     # Wine leaves the frame of a captioned window to the window manager, and this display has
     # none: the caption's close box is on the screen only when Wine draws the frame itself.
@@ -293,6 +294,7 @@ class DismissTest(unittest.TestCase):
                         self.assertFalse(key_exists(), "the key was made")
 
 
+@h.same_on_both_builds
 class NextRunTest(unittest.TestCase):
     def test_mouse_control_turned_off_lets_a_six_pixel_move_end_the_next_run(self):
         h.reg_delete_key(h.SAVER_KEY)  # mouse control on

@@ -14,6 +14,7 @@ def setUpModule():
     h.reg_delete_key(h.SAVER_KEY)
 
 
+@h.same_on_both_builds
 class ToolkitEffectsTest(unittest.TestCase):
     def test_a_run_leaves_the_file_named_for_the_dials_unchanged(self):
         windows = "C:\\dials_port.bin"

@@ -148,6 +148,7 @@ class CloseFromOutsideTest(unittest.TestCase):
             saver.assert_ends("the loss of the foreground")
 
 
+@h.same_on_both_builds
 class CursorTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

@@ -3,16 +3,19 @@
 
 1. frame cost: the full frame against a frame that only clears and swaps on the same context,
    natively (Google Benchmark, frame_bench) and in the measuring saver under Wine (against
-   minimal_gl.exe), at 1920 x 1080 and 800 x 600, each detail level, by day and by night;
-   and the Linux hack's frame on the root window of a 1920 x 1080 Xvfb against minimal_glx, the
-   least GLX program that clears and swaps there, beside the Wine figures;
+   minimal_gl.exe), the 32-bit and the 64-bit build side by side, at 1920 x 1080 and
+   800 x 600, each detail level, by day and by night; and the Linux hack's frame on the root
+   window of a 1920 x 1080 Xvfb against minimal_glx, the least GLX program that clears and
+   swaps there, beside the Wine figures;
 2. the program's own instructions per frame and freeglut's, with their share of the frame
    (callgrind, frame_run profile);
-3. start-up: process start to the first presented frame of /s, against minimal_gl.exe;
+3. start-up: process start to the first presented frame of /s, against minimal_gl.exe, both
+   builds;
 4. memory: peak resident memory of a /s run, and its growth from frame 1,000 to 100,000.
 
-bench/run.sh builds what this needs. It uses Xvfb displays and a Wine prefix of its own
-(build/bench/wineprefix) and stops everything it started. BENCH_QUICK=1 runs a short version
+bench/run.sh builds what this needs. It uses Xvfb displays and a Wine prefix of its own for
+each build (build/bench/wineprefix, and build/bench/wineprefix64 for the 64-bit one) and stops
+everything it started. BENCH_QUICK=1 runs a short version
 that only shows that every step works; its figures mean little.
 """
 
@@ -31,11 +34,25 @@ import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NATIVE = os.path.join(TOP, "build", "bench", "native")
-WIN32 = os.path.join(TOP, "build", "win32")
 WORK = os.path.join(TOP, "build", "bench")
-PREFIX = os.path.join(WORK, "wineprefix")
-SAVER = os.path.join(WIN32, "gyrolith_bench.scr")
-MINIMAL = os.path.join(WIN32, "minimal_gl.exe")
+# The Windows builds, measured side by side, each in a prefix of its own. Debian's wine wrapper
+# takes the 32-bit loader whenever it is installed, so the 64-bit build gets the 64-bit one.
+BUILDS = collections.OrderedDict([
+    ("32", {"folder": os.path.join(TOP, "build", "win32"), "loader": "wine",
+            "prefix": os.path.join(WORK, "wineprefix"), "arch": "win32"}),
+    ("64", {"folder": os.path.join(TOP, "build", "win64"), "loader": "/usr/lib/wine/wine64",
+            "prefix": os.path.join(WORK, "wineprefix64"), "arch": "win64"}),
+])
+
+
+def saver_of(build):
+    return os.path.join(BUILDS[build]["folder"], "gyrolith_bench.scr")
+
+
+def minimal_of(build):
+    return os.path.join(BUILDS[build]["folder"], "minimal_gl.exe")
+
+
 FRAME_BENCH = os.path.join(NATIVE, "frame_bench")
 FRAME_RUN = os.path.join(NATIVE, "frame_run")
 HACK_BENCH = os.path.join(NATIVE, "gyrolith_hack_bench")
@@ -119,26 +136,42 @@ def stop_xvfb(process):
     started[:] = [entry for entry in started if entry[1] is not process]
 
 
-def wine_environment(display):
+def wine_environment(display, build="32"):
     env = dict(os.environ)
-    env.update({"WINEPREFIX": PREFIX, "WINEDEBUG": "-all",
-                "WINEDLLOVERRIDES": "mscoree,mshtml=", "DISPLAY": display})
+    env.update({"WINEPREFIX": BUILDS[build]["prefix"], "WINEARCH": BUILDS[build]["arch"],
+                "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "DISPLAY": display})
+    env.pop("WINELOADER", None)
+    if BUILDS[build]["loader"] != "wine":
+        env["WINELOADER"] = BUILDS[build]["loader"]
     return env
 
 
-def start_wine(display):
+def loader(env):
+    return env.get("WINELOADER") or "wine"
+
+
+def start_wine(display, build="32"):
     """A persistent wineserver for this display, so that no measured run pays its start."""
-    env = wine_environment(display)
-    if not os.path.isdir(os.path.join(PREFIX, "drive_c")):
-        note("creating the Wine prefix (once, about 20 s)")
-        subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
+    env = wine_environment(display, build)
+    if not os.path.isdir(os.path.join(env["WINEPREFIX"], "drive_c")):
+        note("creating the %s-bit Wine prefix (once, about 20 s)" % build)
+        subprocess.run([loader(env), "wineboot.exe", "-i"], env=env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
     subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
     subprocess.run(["wineserver", "-p"], env=env, check=True)
     # The first program of a session starts the prefix's services; it is not measured.
-    subprocess.run(["wine", "cmd", "/c", "exit"], env=env, stdout=subprocess.DEVNULL,
+    subprocess.run([loader(env), "cmd", "/c", "exit"], env=env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
     return env
+
+
+def start_wines(display):
+    return {build: start_wine(display, build) for build in BUILDS}
+
+
+def stop_wines(envs):
+    for env in envs.values():
+        stop_wine(env)
 
 
 def stop_wine(env):
@@ -168,7 +201,7 @@ def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosph
     if seed is not None:
         run_env["GYROLITH_BENCH_SEED"] = str(seed)
     launch = time.time_ns() // 1000
-    subprocess.run(["wine", program, "/s"], env=run_env, stdout=subprocess.DEVNULL,
+    subprocess.run([loader(env), program, "/s"], env=run_env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
     record = {"launch_unix_us": launch, "marks": []}
     try:
@@ -241,23 +274,25 @@ def native_frame_cost(display):
     return medians
 
 
-def wine_frame_cost(env, size):
+def wine_frame_cost(envs, size):
+    """Records by (build, kind, detail, atmosphere); both builds' cases interleaved."""
     width, height = size
     timed = WINE_TIMED[size]
-    cases = [("minimal", None, None)] + [("saver", d, a) for d in DETAILS for a in ATMOSPHERES]
+    cases = [(build, "minimal", None, None) for build in BUILDS] + \
+        [(build, "saver", d, a) for build in BUILDS for d in DETAILS for a in ATMOSPHERES]
     results = collections.defaultdict(list)
     order = random.Random(2026)
     for repetition in range(WINE_REPETITIONS):
         shuffled = cases[:]
         order.shuffle(shuffled)
-        for kind, detail, atmosphere in shuffled:
-            note("Wine %dx%d: %s detail %s %s (repetition %d)" %
-                 (width, height, kind, detail, atmosphere, repetition + 1))
-            program = MINIMAL if kind == "minimal" else SAVER
-            record = run_windows(env, program, WINE_WARMUP + timed, warmup=WINE_WARMUP,
-                                 detail=detail, atmosphere=atmosphere,
+        for build, kind, detail, atmosphere in shuffled:
+            note("Wine %dx%d, %s-bit: %s detail %s %s (repetition %d)" %
+                 (width, height, build, kind, detail, atmosphere, repetition + 1))
+            program = minimal_of(build) if kind == "minimal" else saver_of(build)
+            record = run_windows(envs[build], program, WINE_WARMUP + timed,
+                                 warmup=WINE_WARMUP, detail=detail, atmosphere=atmosphere,
                                  seed=None if kind == "minimal" else BENCH_SEED)
-            results[(kind, detail, atmosphere)].append(record)
+            results[(build, kind, detail, atmosphere)].append(record)
     return results
 
 
@@ -266,31 +301,40 @@ def frame_cost_table(native, wine):
     say()
     say("Milliseconds per frame (median), frames per second, and the full frame over a frame "
         "that only clears and swaps on the same context. Native: Google Benchmark, %d "
-        "repetitions randomly interleaved. Wine: the measuring saver and minimal_gl.exe, "
-        "%d runs of each case interleaved, %d frames timed after %d." %
+        "repetitions randomly interleaved. Wine 32 and Wine 64: the 32-bit and the 64-bit "
+        "build of the measuring saver and of minimal_gl.exe, %d runs of each case, both "
+        "builds' runs interleaved, %d frames timed after %d." %
         (NATIVE_REPETITIONS, WINE_REPETITIONS, WINE_TIMED[SIZES[0]], WINE_WARMUP))
     say()
     rows = []
     for width, height in SIZES:
         name = "%dx%d" % (width, height)
         clear_native = native["clear/" + name]
-        clear_wine = statistics.median(r["frame_ms_median"]
-                                       for r in wine[(width, height)][("minimal", None, None)])
-        rows.append(["%d x %d" % (width, height), "clear only", ms(clear_native),
-                     fps(clear_native), "1.00", ms(clear_wine), fps(clear_wine), "1.00"])
+
+        def wine_ms(build, kind, detail, atmosphere):
+            return statistics.median(r["frame_ms_median"] for r in
+                                     wine[(width, height)][(build, kind, detail, atmosphere)])
+
+        clear_wine = {build: wine_ms(build, "minimal", None, None) for build in BUILDS}
+        row = ["%d x %d" % (width, height), "clear only", ms(clear_native), fps(clear_native),
+               "1.00"]
+        for build in BUILDS:
+            row += [ms(clear_wine[build]), fps(clear_wine[build]), "1.00"]
+        rows.append(row)
         for detail in DETAILS:
             for atmosphere in ATMOSPHERES:
                 full_native = native["full/%s/detail:%d/%s" % (name, detail, atmosphere)]
-                full_wine = statistics.median(
-                    r["frame_ms_median"]
-                    for r in wine[(width, height)][("saver", detail, atmosphere)])
-                rows.append(["%d x %d" % (width, height),
-                             "detail %d, %s" % (detail, atmosphere),
-                             ms(full_native), fps(full_native),
-                             "%.2f" % (full_native / clear_native),
-                             ms(full_wine), fps(full_wine), "%.2f" % (full_wine / clear_wine)])
-    table(["size", "frame", "native ms", "native fps", "native / clear", "Wine ms", "Wine fps",
-           "Wine / clear"], rows)
+                row = ["%d x %d" % (width, height), "detail %d, %s" % (detail, atmosphere),
+                       ms(full_native), fps(full_native), "%.2f" % (full_native / clear_native)]
+                for build in BUILDS:
+                    full_wine = wine_ms(build, "saver", detail, atmosphere)
+                    row += [ms(full_wine), fps(full_wine),
+                            "%.2f" % (full_wine / clear_wine[build])]
+                rows.append(row)
+    header = ["size", "frame", "native ms", "native fps", "native / clear"]
+    for build in BUILDS:
+        header += ["Wine %s ms" % build, "Wine %s fps" % build, "Wine %s / clear" % build]
+    table(header, rows)
 
 
 def monitors_table(native):
@@ -389,18 +433,29 @@ def linux_frame_table(linux, wine_big):
     def median(case):
         return statistics.median(r["frame_ms_median"] for r in linux[case])
 
+    def wine_ms(build, kind, detail, atmosphere):
+        return statistics.median(r["frame_ms_median"]
+                                 for r in wine_big[(build, kind, detail, atmosphere)])
+
     clear_linux = median(("clear", None, None, 0))
-    clear_wine = statistics.median(r["frame_ms_median"] for r in wine_big[("minimal", None, None)])
-    rows = [["clear only", ms(clear_linux), fps(clear_linux), "1.00", ms(clear_wine), "1.00"]]
+    clear_wine = {build: wine_ms(build, "minimal", None, None) for build in BUILDS}
+    row = ["clear only", ms(clear_linux), fps(clear_linux), "1.00"]
+    for build in BUILDS:
+        row += [ms(clear_wine[build]), "1.00"]
+    rows = [row]
     for detail in DETAILS:
         for atmosphere in ATMOSPHERES:
             full_linux = median(("hack", detail, atmosphere, 0))
-            full_wine = statistics.median(r["frame_ms_median"]
-                                          for r in wine_big[("saver", detail, atmosphere)])
-            rows.append(["detail %d, %s" % (detail, atmosphere), ms(full_linux),
-                         fps(full_linux), "%.2f" % (full_linux / clear_linux), ms(full_wine),
-                         "%.2f" % (full_wine / clear_wine)])
-    table(["frame", "Linux ms", "Linux fps", "Linux / clear", "Wine ms", "Wine / clear"], rows)
+            row = ["detail %d, %s" % (detail, atmosphere), ms(full_linux), fps(full_linux),
+                   "%.2f" % (full_linux / clear_linux)]
+            for build in BUILDS:
+                full_wine = wine_ms(build, "saver", detail, atmosphere)
+                row += [ms(full_wine), "%.2f" % (full_wine / clear_wine[build])]
+            rows.append(row)
+    header = ["frame", "Linux ms", "Linux fps", "Linux / clear"]
+    for build in BUILDS:
+        header += ["Wine %s ms" % build, "Wine %s / clear" % build]
+    table(header, rows)
     paced = median(("hack", 2, "night", HACK_DEFAULT_DELAY_US))
     say("At its default `--delay` of %d us (detail 2, night) the hack presents a frame every "
         "%s ms (%s frames a second), the pace at which the motion was meant to run." %
@@ -579,14 +634,17 @@ def profile_table(profiles):
 
 # ---------------------------------------------------------------- 3. start-up
 
-def startup(env):
-    runs = {"saver": [], "minimal": []}
+def startup(envs):
+    """Records by (build, kind); the order of the four programs turns from run to run."""
+    programs = [(build, kind) for build in BUILDS for kind in ("saver", "minimal")]
+    runs = {program: [] for program in programs}
     for i in range(STARTUP_RUNS):
-        for kind in (["saver", "minimal"] if i % 2 == 0 else ["minimal", "saver"]):
-            note("start-up %s (run %d)" % (kind, i + 1))
-            record = run_windows(env, SAVER if kind == "saver" else MINIMAL, 1,
-                                 detail=2 if kind == "saver" else None)
-            runs[kind].append(record)
+        shift = i % len(programs)
+        for build, kind in programs[shift:] + programs[:shift]:
+            note("start-up %s-bit %s (run %d)" % (build, kind, i + 1))
+            program = saver_of(build) if kind == "saver" else minimal_of(build)
+            record = run_windows(envs[build], program, 1, detail=2 if kind == "saver" else None)
+            runs[(build, kind)].append(record)
     return runs
 
 
@@ -594,7 +652,7 @@ def startup_table(runs, size):
     say("### 3. Start-up")
     say()
     say("From the start of the process (wine launched, wineserver already running) to the "
-        "first presented frame, %d x %d, %d runs each alternating, medians. In-process: "
+        "first presented frame, %d x %d, %d runs each in turn, medians. In-process: "
         "from the Windows process's creation time." % (size[0], size[1], STARTUP_RUNS))
     say()
 
@@ -605,15 +663,19 @@ def startup_table(runs, size):
                                    for r in runs[kind])
         return launch, inside
 
-    saver = medians("saver")
-    minimal = medians("minimal")
-    table(["program", "launch to first frame", "process creation to first frame"],
-          [["gyrolith /s (256-texel pictures)", ms(saver[0]) + " ms", ms(saver[1]) + " ms"],
-           ["minimal_gl.exe (one cleared frame)", ms(minimal[0]) + " ms",
-            ms(minimal[1]) + " ms"],
-           ["ratio", "%.2f" % (saver[0] / minimal[0]), "%.2f" % (saver[1] / minimal[1])],
-           ["difference", ms(saver[0] - minimal[0]) + " ms",
-            ms(saver[1] - minimal[1]) + " ms"]])
+    rows = []
+    for build in BUILDS:
+        saver = medians((build, "saver"))
+        minimal = medians((build, "minimal"))
+        rows += [["%s-bit gyrolith /s (256-texel pictures)" % build, ms(saver[0]) + " ms",
+                  ms(saver[1]) + " ms"],
+                 ["%s-bit minimal_gl.exe (one cleared frame)" % build, ms(minimal[0]) + " ms",
+                  ms(minimal[1]) + " ms"],
+                 ["%s-bit ratio" % build, "%.2f" % (saver[0] / minimal[0]),
+                  "%.2f" % (saver[1] / minimal[1])],
+                 ["%s-bit difference" % build, ms(saver[0] - minimal[0]) + " ms",
+                  ms(saver[1] - minimal[1]) + " ms"]]
+    table(["program", "launch to first frame", "process creation to first frame"], rows)
 
 
 # ---------------------------------------------------------------- 4. memory
@@ -637,25 +699,27 @@ def native_memory(display):
 def memory_table(wine_big, wine_growth, native_marks, native_seconds, size):
     say("### 4. Memory")
     say()
-    saver_peaks = [r["peak_working_set"] for r in wine_big[("saver", 2, "day")] +
-                   wine_big[("saver", 2, "night")]]
-    minimal_peaks = [r["peak_working_set"] for r in wine_big[("minimal", None, None)]]
-    saver_peak = statistics.median(saver_peaks)
-    minimal_peak = statistics.median(minimal_peaks)
     say("Peak resident memory (peak working set under Wine, which counts Wine's own and Mesa's "
         "pages too) at %d x %d, medians of the frame-cost runs:" % size)
     say()
-    table(["program", "peak resident"],
-          [["gyrolith /s, detail 2", mib(saver_peak)],
-           ["minimal_gl.exe", mib(minimal_peak)],
-           ["ratio", "%.2f" % (saver_peak / minimal_peak)],
-           ["difference", mib(saver_peak - minimal_peak)]])
+    rows = []
+    for build in BUILDS:
+        saver_peak = statistics.median(
+            r["peak_working_set"] for r in
+            wine_big[(build, "saver", 2, "day")] + wine_big[(build, "saver", 2, "night")])
+        minimal_peak = statistics.median(
+            r["peak_working_set"] for r in wine_big[(build, "minimal", None, None)])
+        rows += [["%s-bit gyrolith /s, detail 2" % build, mib(saver_peak)],
+                 ["%s-bit minimal_gl.exe" % build, mib(minimal_peak)],
+                 ["%s-bit ratio" % build, "%.2f" % (saver_peak / minimal_peak)],
+                 ["%s-bit difference" % build, mib(saver_peak - minimal_peak)]]
+    table(["program", "peak resident"], rows)
     first, last = NATIVE_MEMORY_MARKS[0], NATIVE_MEMORY_MARKS[-1]
-    wine_minutes = wine_growth["frame_ms_mean"] * 100000 / 60000.0
+    wine_minutes = wine_growth["32"]["frame_ms_mean"] * 100000 / 60000.0
     say("Growth, native, 320 x 240, detail 2, night (100,000 frames of the saver under Wine "
         "would take about %.0f minutes here, at its %.1f ms a frame): resident memory and the "
         "heap in use (malloc) at each mark, %s frames in %.0f s." %
-        (wine_minutes, wine_growth["frame_ms_mean"], "{:,}".format(NATIVE_MEMORY_FRAMES),
+        (wine_minutes, wine_growth["32"]["frame_ms_mean"], "{:,}".format(NATIVE_MEMORY_FRAMES),
          native_seconds))
     say()
     rows = [["frame %s" % "{:,}".format(frame), mib(native_marks[frame][0]),
@@ -668,14 +732,15 @@ def memory_table(wine_big, wine_growth, native_marks, native_seconds, size):
                      signed_kib(native_marks[b][1] - native_marks[a][1]),
                      signed_kib(native_marks[b][2] - native_marks[a][2])])
     table(["when", "resident", "peak resident", "heap in use"], rows)
-    marks = {m[0]: m for m in wine_growth["marks"]}
-    w_first, w_last = min(marks), max(marks)
-    say("Growth under Wine, the measuring saver at 320 x 240, detail 2: working set %s at "
-        "frame %s, %s at frame %s (%s); paging-file bytes %s." %
-        (mib(marks[w_first][1]), "{:,}".format(w_first), mib(marks[w_last][1]),
-         "{:,}".format(w_last), signed_kib(marks[w_last][1] - marks[w_first][1]),
-         signed_kib(marks[w_last][4] - marks[w_first][4])))
-    say()
+    for build in BUILDS:
+        marks = {m[0]: m for m in wine_growth[build]["marks"]}
+        w_first, w_last = min(marks), max(marks)
+        say("Growth under Wine, the %s-bit measuring saver at 320 x 240, detail 2: working set "
+            "%s at frame %s, %s at frame %s (%s); paging-file bytes %s." %
+            (build, mib(marks[w_first][1]), "{:,}".format(w_first), mib(marks[w_last][1]),
+             "{:,}".format(w_last), signed_kib(marks[w_last][1] - marks[w_first][1]),
+             signed_kib(marks[w_last][4] - marks[w_first][4])))
+        say()
 
 
 # ---------------------------------------------------------------- the run
@@ -697,7 +762,8 @@ def machine_line():
 
 
 def main():
-    for path in (FRAME_BENCH, FRAME_RUN, SAVER, MINIMAL, HACK_BENCH, MINIMAL_GLX):
+    for path in [FRAME_BENCH, FRAME_RUN, HACK_BENCH, MINIMAL_GLX] + \
+            [f(b) for b in BUILDS for f in (saver_of, minimal_of)]:
         if not os.path.exists(path):
             sys.exit("missing %s: run make bench (bench/run.sh builds it)" % path)
     os.makedirs(WORK, exist_ok=True)
@@ -709,27 +775,30 @@ def main():
 
     big_display, big_server = start_xvfb(*SIZES[0])
     native = native_frame_cost(big_display)
-    env = start_wine(big_display)
-    wine = {SIZES[0]: wine_frame_cost(env, SIZES[0])}
-    startup_runs = startup(env)
-    stop_wine(env)
+    envs = start_wines(big_display)
+    wine = {SIZES[0]: wine_frame_cost(envs, SIZES[0])}
+    startup_runs = startup(envs)
+    stop_wines(envs)
     linux = linux_frame_cost(big_display)
     profiles = profile_costs(big_display)
     stop_xvfb(big_server)
 
     for size in SIZES[1:]:
         display, server = start_xvfb(*size)
-        env = start_wine(display)
-        wine[size] = wine_frame_cost(env, size)
-        stop_wine(env)
+        envs = start_wines(display)
+        wine[size] = wine_frame_cost(envs, size)
+        stop_wines(envs)
         stop_xvfb(server)
 
     small_display, small_server = start_xvfb(320, 240)
-    env = start_wine(small_display)
-    note("Wine memory run, %d frames" % WINE_MEMORY_FRAMES)
-    wine_growth = run_windows(env, SAVER, WINE_MEMORY_FRAMES, detail=2, atmosphere="night",
-                              seed=BENCH_SEED, marks=[1000, WINE_MEMORY_FRAMES])
-    stop_wine(env)
+    envs = start_wines(small_display)
+    wine_growth = {}
+    for build in BUILDS:
+        note("Wine memory run, %s-bit, %d frames" % (build, WINE_MEMORY_FRAMES))
+        wine_growth[build] = run_windows(envs[build], saver_of(build), WINE_MEMORY_FRAMES,
+                                         detail=2, atmosphere="night", seed=BENCH_SEED,
+                                         marks=[1000, WINE_MEMORY_FRAMES])
+    stop_wines(envs)
     native_marks, native_seconds = native_memory(small_display)
     stop_xvfb(small_server)
 
@@ -749,8 +818,9 @@ def stop_everything(*_):
     for _, process in started:
         if process.poll() is None:
             process.terminate()
-    env = wine_environment(os.environ.get("DISPLAY", ""))
-    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+    for build in BUILDS:
+        env = wine_environment(os.environ.get("DISPLAY", ""), build)
+        subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
 
 
 if __name__ == "__main__":

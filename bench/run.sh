@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make bench: builds the measuring targets (a native build of its own without sanitizers, and
-# the measuring Windows programs beside the shipped saver), checks the result readers, and runs
-# bench/benchmarks.py.
+# the measuring Windows programs of both builds beside the shipped savers), checks the result
+# readers, and runs bench/benchmarks.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,8 +9,10 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/bench/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLITH_SANITIZE=OFF \
   >/dev/null
 cmake --build build/bench/native -j2 --target frame_bench frame_run gyrolith_hack_bench minimal_glx
-cmake --preset win32 >/dev/null
-cmake --build build/win32 -j2 --target gyrolith_bench minimal_gl
+for build in win32 win64; do
+  cmake --preset $build >/dev/null
+  cmake --build build/$build -j2 --target gyrolith_bench minimal_gl
+done
 
 export PYTHONDONTWRITEBYTECODE=1 # no __pycache__ in the source tree
 python3 -m unittest discover -s bench -p "test_*.py" -q

@@ -165,13 +165,25 @@ def start_wine(display, build="32"):
     return env
 
 
-def start_wines(display):
-    return {build: start_wine(display, build) for build in BUILDS}
+def start_wines(display, size):
+    """Both builds' wineservers: the 32-bit one on `display`, the 64-bit one on an Xvfb of the
+    same size of its own, so that the two prefixes' programs never share one screen's focus (a
+    saver that loses it ends). Returns the environments and the servers."""
+    envs = {"32": start_wine(display, "32")}
+    servers = []
+    for build in list(BUILDS)[1:]:
+        own_display, server = start_xvfb(*size)
+        servers.append(server)
+        envs[build] = start_wine(own_display, build)
+    return envs, servers
 
 
-def stop_wines(envs):
+def stop_wines(wines):
+    envs, servers = wines
     for env in envs.values():
         stop_wine(env)
+    for server in servers:
+        stop_xvfb(server)
 
 
 def stop_wine(env):
@@ -201,8 +213,8 @@ def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosph
     if seed is not None:
         run_env["GYROLITH_BENCH_SEED"] = str(seed)
     launch = time.time_ns() // 1000
-    subprocess.run([loader(env), program, "/s"], env=run_env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+    ended = subprocess.run([loader(env), program, "/s"], env=run_env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
     record = {"launch_unix_us": launch, "marks": []}
     try:
         with open(out.name) as f:
@@ -213,7 +225,8 @@ def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosph
                 elif key:
                     record[key] = float(value) if "." in value else int(value)
     except FileNotFoundError:
-        raise RuntimeError("%s wrote no record (did it start?)" % os.path.basename(program))
+        raise RuntimeError("%s wrote no record (did it start?), exit status %d" %
+                           (os.path.basename(program), ended.returncode))
     finally:
         if os.path.exists(out.name):
             os.unlink(out.name)
@@ -775,30 +788,30 @@ def main():
 
     big_display, big_server = start_xvfb(*SIZES[0])
     native = native_frame_cost(big_display)
-    envs = start_wines(big_display)
-    wine = {SIZES[0]: wine_frame_cost(envs, SIZES[0])}
-    startup_runs = startup(envs)
-    stop_wines(envs)
+    wines = start_wines(big_display, SIZES[0])
+    wine = {SIZES[0]: wine_frame_cost(wines[0], SIZES[0])}
+    startup_runs = startup(wines[0])
+    stop_wines(wines)
     linux = linux_frame_cost(big_display)
     profiles = profile_costs(big_display)
     stop_xvfb(big_server)
 
     for size in SIZES[1:]:
         display, server = start_xvfb(*size)
-        envs = start_wines(display)
-        wine[size] = wine_frame_cost(envs, size)
-        stop_wines(envs)
+        wines = start_wines(display, size)
+        wine[size] = wine_frame_cost(wines[0], size)
+        stop_wines(wines)
         stop_xvfb(server)
 
     small_display, small_server = start_xvfb(320, 240)
-    envs = start_wines(small_display)
+    wines = start_wines(small_display, (320, 240))
     wine_growth = {}
     for build in BUILDS:
         note("Wine memory run, %s-bit, %d frames" % (build, WINE_MEMORY_FRAMES))
-        wine_growth[build] = run_windows(envs[build], saver_of(build), WINE_MEMORY_FRAMES,
+        wine_growth[build] = run_windows(wines[0][build], saver_of(build), WINE_MEMORY_FRAMES,
                                          detail=2, atmosphere="night", seed=BENCH_SEED,
                                          marks=[1000, WINE_MEMORY_FRAMES])
-    stop_wines(envs)
+    stop_wines(wines)
     native_marks, native_seconds = native_memory(small_display)
     stop_xvfb(small_server)
 

@@ -783,6 +783,41 @@ bool commandClick(const std::vector<std::string>& args) {
     return succeed();
 }
 
+// focus HWND: who has the input, as the system routes keys: the foreground window, and the
+// active and focus windows of HWND's thread; within=1 when the focus is HWND or one of its
+// children (a dialog's control); xwindow is the X window Wine made for HWND's
+// top-level window (0 when none), for comparing with the X server's input focus.
+bool commandFocus(const std::vector<std::string>& args) {
+    HWND window = nullptr;
+    if (args.empty() || !parseWindow(args[0], window) || !IsWindow(window)) {
+        return fail("no such window");
+    }
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread);
+    HWND top = GetAncestor(window, GA_ROOT);
+    const UINT_PTR xwindow = reinterpret_cast<UINT_PTR>(
+        GetPropA(top != nullptr ? top : window, "__wine_x11_whole_window"));
+    const bool within = thread.hwndFocus == window || IsChild(window, thread.hwndFocus);
+    emit("focus foreground=%u active=%u focus=%u within=%d xwindow=%lu",
+         handleValue(GetForegroundWindow()), handleValue(thread.hwndActive),
+         handleValue(thread.hwndFocus), within ? 1 : 0, static_cast<unsigned long>(xwindow));
+    return succeed();
+}
+
+// input-time: the tick of the last keyboard or mouse input that reached any queue, so that a
+// test can tell that the input it gave arrived. Reading it never moves the cursor.
+bool commandInputTime() {
+    LASTINPUTINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetLastInputInfo(&info)) {
+        return fail("GetLastInputInfo failed with error %lu", GetLastError());
+    }
+    emit("input-time value=%lu now=%lu", static_cast<unsigned long>(info.dwTime),
+         static_cast<unsigned long>(GetTickCount()));
+    return succeed();
+}
+
 bool commandSaverRunning() {
     BOOL running = FALSE;
     const BOOL answered = SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
@@ -907,6 +942,12 @@ bool runCommand(const std::string& rawLine, bool& stop) {
     }
     if (name == "foreground") {
         return commandForeground();
+    }
+    if (name == "focus") {
+        return commandFocus(args);
+    }
+    if (name == "input-time") {
+        return commandInputTime();
     }
     if (name == "cursor") {
         return commandCursor();

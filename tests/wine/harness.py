@@ -49,8 +49,14 @@ DAY_SETUP = (241, 241, 241)  # (0.94484, 0.94486, 0.94473) in 8-bit channels
 NIGHT = (0, 0, 0)
 
 # Generous limits for a loaded machine; every wait polls and ends as soon as it can.
-START_TIMEOUT_MS = 20000
-EXIT_TIMEOUT_MS = 10000
+START_TIMEOUT_MS = 30000
+EXIT_TIMEOUT_MS = 15000
+FRAME_TIMEOUT = 30.0  # seconds for a frame to reach the screen
+INPUT_TIMEOUT = 10.0  # seconds for given input to reach a queue
+# How long a check that something does not happen watches, once the input has been handled.
+WATCH_SECONDS = 3.0
+
+WS_VISIBLE = 0x10000000
 
 
 def windows_path(unix_path):
@@ -198,8 +204,10 @@ class Driver:
         return self.run("start " + line).first("started")
 
     def find_saver_window(self, timeout_ms=START_TIMEOUT_MS):
+        """The started program's saver window once it is visible with its final style (the
+        style is read without WS_VISIBLE until the window is shown)."""
         reply = self.run("find OpenGL SaverWindow pid=child timeout=%d" % timeout_ms)
-        return reply.first("window")
+        return self.wait_shown(reply.first("window")["hwnd"], timeout_ms / 1000.0)
 
     def wait_exit(self, timeout_ms=EXIT_TIMEOUT_MS):
         """(exit code or None while it still runs, classes of the windows it created)."""
@@ -210,9 +218,118 @@ class Driver:
         return int(reply.first("exit")["code"]), created
 
     def still_running_after(self, ms):
-        """Whether the started program still runs after `ms` milliseconds."""
+        """Whether the started program still runs after `ms` milliseconds. Not a check that
+        input did not end it: use assert_keeps_running for that."""
         code, _ = self.wait_exit(ms)
         return code is None
+
+    def window(self, hwnd):
+        """The window's record now, or None once it no longer exists."""
+        reply = self.run("window %s" % hwnd, check=False)
+        return reply.first("window") if reply.ok else None
+
+    def wait_shown(self, hwnd, timeout=START_TIMEOUT_MS / 1000.0):
+        """The window's record once it is visible (WS_VISIBLE in its style, and its parents
+        shown); raises naming the condition otherwise."""
+        def shown():
+            window = self.window(hwnd)
+            if window is None:
+                raise AssertionError("window %s ended before it showed" % hwnd)
+            visible = int(window["style"], 16) & WS_VISIBLE and window["visible"] == "1"
+            return window if visible else None
+
+        window = poll(shown, timeout=timeout)
+        if window is None:
+            raise AssertionError("window %s did not become visible in %.0f s: %r"
+                                 % (hwnd, timeout, self.window(hwnd)))
+        return window
+
+    def focus(self, hwnd):
+        """The foreground window, the active and focus windows of hwnd's thread, whether the
+        focus is within hwnd, and the X window of hwnd's top level (all as decimal text)."""
+        return self.run("focus %s" % hwnd).first("focus")
+
+    def wait_keyboard(self, hwnd, timeout=START_TIMEOUT_MS / 1000.0):
+        """Waits until a key typed now reaches hwnd: it is the foreground window, the keyboard
+        focus is on it or one of its controls, and the X server sends keys to its X window.
+        Call before every real key press; a key sent earlier is lost."""
+        state = {}
+
+        def ready():
+            state["win"] = self.focus(hwnd)
+            state["x"] = x_key_window()
+            win = state["win"]
+            return (win["foreground"] == str(hwnd) and win["within"] == "1"
+                    and win["xwindow"] != "0" and state["x"] == int(win["xwindow"]))
+
+        if not poll(ready, timeout=timeout):
+            raise AssertionError("window %s did not get the keyboard in %.0f s: %r, X keys go "
+                                 "to %r" % (hwnd, timeout, state.get("win"), state.get("x")))
+
+    def input_time(self):
+        """The tick of the last keyboard or mouse input that reached a queue."""
+        return int(self.run("input-time").first("input-time")["value"])
+
+    def wait_input_after(self, before, what, timeout=INPUT_TIMEOUT):
+        """Waits until input newer than the input_time() `before` has reached a queue."""
+        if not poll(lambda: self.input_time() != before, timeout=timeout):
+            raise AssertionError("%s did not reach the window's queue in %.0f s"
+                                 % (what, timeout))
+
+    def key(self, hwnd, key):
+        """A real key press (xdotool key name) for window hwnd: waits for the keyboard first,
+        then until the key has reached the queue."""
+        self.wait_keyboard(hwnd)
+        before = self.input_time()
+        xdotool("key", key)
+        self.wait_input_after(before, "the key %s" % key)
+
+    def give(self, *args):
+        """Real input through xdotool (`give("click", 2)`, `give("mousedown", 1)`), waited
+        for until it has reached a queue. Keys go through key(), which waits for the focus."""
+        if args[0] == "mousemove" and pointer() == (int(args[1]), int(args[2])):
+            raise AssertionError("the pointer is at %s,%s already: no move to give" % args[1:3])
+        before = self.input_time()
+        xdotool(*args)
+        self.wait_input_after(before, "xdotool " + " ".join(str(a) for a in args))
+
+    def wait_ended(self, what, timeout_ms=EXIT_TIMEOUT_MS):
+        """The exit code once the started program has ended; raises naming `what` otherwise.
+        A hidden or destroyed top-level window takes about 2 s to go on this Xvfb."""
+        code, _ = self.wait_exit(timeout_ms)
+        if code is None:
+            raise AssertionError("the program still runs %.0f s after %s"
+                                 % (timeout_ms / 1000.0, what))
+        return code
+
+    def running(self):
+        return self.run("running").first("running")["value"] == "1"
+
+    def flush(self, hwnd, rounds=3):
+        """Returns once hwnd's thread has handled the messages posted to it before: each sent
+        message is handled in a later call for messages than the posted one it follows, and a
+        call takes at most one posted message, so `rounds` more than the posted messages
+        waiting are enough."""
+        for _ in range(rounds):
+            self.run("send %s 0" % hwnd)  # WM_NULL
+
+    def assert_keeps_running(self, hwnd, what, frames=True, seconds=WATCH_SECONDS):
+        """For a check that `what` does NOT end the program. Call once the input is shown to
+        have arrived. With `frames`, two new frames on the screen first show that the loop has
+        handled it (it draws only with an empty queue); then the window stays visible and the
+        program runs for `seconds`, and (with frames) still draws at the end."""
+        if frames:
+            wait_new_frames(2, "after " + what)
+        deadline = time.monotonic() + seconds
+        while True:
+            window = self.window(hwnd)
+            if window is None or window["visible"] != "1" or not self.running():
+                raise AssertionError("the saver ended after %s (window %r)" % (what, window))
+            if time.monotonic() >= deadline:
+                break
+            time.sleep(0.1)
+        if frames:
+            wait_new_frames(1, "at the end of watching after " + what)
 
     def cursor(self):
         return self.run("cursor").first("cursor")
@@ -362,6 +479,46 @@ def atmosphere_of(pixels):
     return None
 
 
+def first_frame(shot):
+    """Whether a screenshot shows a frame of the full-screen saver: an atmosphere in the
+    corners and the stage over the middle. Until the first frame the screen may be black all
+    over, which alone would read as night."""
+    atmosphere = atmosphere_of(shot.corners())
+    if atmosphere is None:
+        return False
+    background = DAY_SETUP if atmosphere == "day" else NIGHT
+    middle = shot.region(shot.width // 3, shot.height // 3, shot.width // 3, shot.height // 3)
+    return middle.count(background) < len(middle) * 0.8
+
+
+def wait_first_frame(timeout=FRAME_TIMEOUT):
+    """The screenshot of the first frame of the full-screen saver once it is on the screen.
+    Call before judging any pixel."""
+    shot = poll(lambda: (lambda s: s if first_frame(s) else None)(screenshot()),
+                timeout=timeout, interval=0.1)
+    if shot is None:
+        path = keep_screenshot(screenshot(), "no_first_frame")
+        raise AssertionError("no frame of the saver on the screen in %.0f s (%s)"
+                             % (timeout, path))
+    return shot
+
+
+def wait_new_frames(count, what, timeout=FRAME_TIMEOUT):
+    """Waits until the screen has changed `count` times from now (the scene moves every
+    frame), so that frames drawn after this call are on it."""
+    last = screenshot().data
+    for i in range(count):
+        def changed():
+            shot = screenshot().data
+            return shot if shot != last else None
+
+        shot = poll(changed, timeout=timeout, interval=0.02)
+        if shot is None:
+            raise AssertionError("no new frame %d of %d on the screen in %.0f s %s"
+                                 % (i + 1, count, timeout, what))
+        last = shot
+
+
 def keep_screenshot(shot, name):
     """Writes a screenshot to build/wine-failures/<name>.ppm for a look after a failure."""
     folder = os.path.join(TOP, "build", "wine-failures")
@@ -386,6 +543,16 @@ _x11 = None
 def cursor_image():
     """The cursor the X screen shows now, as (width, height, hot spot, ARGB pixels): what a
     user sees, whichever process set it. An invisible cursor has no opaque pixel."""
+    xlib, xfixes, display = _display()
+    pointer = xfixes.XFixesGetCursorImage(display)
+    image = pointer.contents
+    pixels = tuple(image.pixels[i] & 0xFFFFFFFF for i in range(image.width * image.height))
+    result = (image.width, image.height, (image.xhot, image.yhot), pixels)
+    xlib.XFree(pointer)
+    return result
+
+
+def _display():
     global _x11
     if _x11 is None:
         xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
@@ -393,18 +560,59 @@ def cursor_image():
         xlib.XOpenDisplay.restype = ctypes.c_void_p
         xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
         xlib.XFree.argtypes = [ctypes.c_void_p]
+        xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        xlib.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong),
+                                        ctypes.POINTER(ctypes.c_int)]
+        xlib.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + \
+            [ctypes.POINTER(ctypes.c_ulong)] * 2 + [ctypes.POINTER(ctypes.c_int)] * 4 + \
+            [ctypes.POINTER(ctypes.c_uint)]
+        xlib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + \
+            [ctypes.POINTER(ctypes.c_ulong)] * 2 + [ctypes.POINTER(ctypes.c_void_p),
+                                                   ctypes.POINTER(ctypes.c_uint)]
         xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
         xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
         display = xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
         assert display, "cannot open the X display"
         _x11 = (xlib, xfixes, display)
-    xlib, xfixes, display = _x11
-    pointer = xfixes.XFixesGetCursorImage(display)
-    image = pointer.contents
-    pixels = tuple(image.pixels[i] & 0xFFFFFFFF for i in range(image.width * image.height))
-    result = (image.width, image.height, (image.xhot, image.yhot), pixels)
-    xlib.XFree(pointer)
-    return result
+    return _x11
+
+
+def x_key_window():
+    """The top-level X window that a key typed now goes to, 0 for none. With the focus on
+    PointerRoot or on the root (no window manager here), or on a window that holds the
+    pointer, keys go to the window under the pointer."""
+    xlib, _, display = _display()
+    root = xlib.XDefaultRootWindow(display)
+    focus = ctypes.c_ulong()
+    revert = ctypes.c_int()
+    xlib.XGetInputFocus(display, ctypes.byref(focus), ctypes.byref(revert))
+    if focus.value == 0:  # None: keys are dropped
+        return 0
+    root_return, child = ctypes.c_ulong(), ctypes.c_ulong()
+    ints = [ctypes.c_int() for _ in range(4)]
+    mask = ctypes.c_uint()
+    xlib.XQueryPointer(display, root, ctypes.byref(root_return), ctypes.byref(child),
+                       *[ctypes.byref(i) for i in ints], ctypes.byref(mask))
+    if focus.value in (1, root):  # PointerRoot, the root
+        return child.value
+    return _top_level(focus.value)
+
+
+def _top_level(window):
+    xlib, _, display = _display()
+    while True:
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children = ctypes.c_void_p()
+        count = ctypes.c_uint()
+        if not xlib.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent),
+                               ctypes.byref(children), ctypes.byref(count)):
+            return 0
+        if children.value:
+            xlib.XFree(children)
+        if parent.value in (0, root.value):
+            return window
+        window = parent.value
 
 
 def cursor_hidden(image):
@@ -424,24 +632,39 @@ def arrow_image(driver):
     return image
 
 
-def move_cursor(x, y):
-    """Moves the pointer with real input and gives the saver time to handle the move, so that
-    each move arrives as a message of its own instead of merging with the next.
+def pointer():
+    """Where the X server has the pointer, (x, y)."""
+    out = subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True,
+                         timeout=30, stdin=subprocess.DEVNULL).stdout
+    fields = dict(word.split(":", 1) for word in out.split() if ":" in word)
+    return int(fields["x"]), int(fields["y"])
+
+
+def move_cursor(driver, x, y, frames=True):
+    """Moves the pointer with real input and waits until the move has reached a queue and,
+    with `frames` (a full-screen saver on the screen), until two new frames show that the
+    saver has handled it: each move then arrives as a message of its own instead of merging
+    with the next.
 
     The X server is asked where the pointer is, not Wine: a Wine program asking for the
     cursor position in between moves takes the position over, and the saver then sees no
     message for the move."""
+    if pointer() == (x, y):
+        raise AssertionError("the pointer is at %d,%d already: no move to give" % (x, y))
+    before = driver.input_time()
     xdotool("mousemove", x, y)
-
-    def arrived():
-        out = subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True,
-                             timeout=30, stdin=subprocess.DEVNULL).stdout
-        fields = dict(word.split(":", 1) for word in out.split() if ":" in word)
-        return fields.get("x") == str(x) and fields.get("y") == str(y)
-
-    if not poll(arrived, timeout=5):
+    if not poll(lambda: pointer() == (x, y), timeout=INPUT_TIMEOUT):
         raise AssertionError("the pointer did not reach %d,%d" % (x, y))
-    time.sleep(0.3)  # the saver handles it between two frames
+    driver.wait_input_after(before, "the move to %d,%d" % (x, y))
+    if frames:
+        wait_new_frames(2, "after the move to %d,%d" % (x, y))
+
+
+def place_pointer(x, y):
+    """Puts the pointer at x, y before a program starts (no wait for any window)."""
+    xdotool("mousemove", x, y)
+    if not poll(lambda: pointer() == (x, y), timeout=INPUT_TIMEOUT):
+        raise AssertionError("the pointer did not reach %d,%d" % (x, y))
 
 
 def xdotool(*args):
@@ -450,7 +673,8 @@ def xdotool(*args):
 
 
 def poll(test, timeout=10.0, interval=0.05):
-    """Calls `test` until it returns a true value or `timeout` seconds have passed."""
+    """Calls `test` until it returns a true value or `timeout` seconds have passed; returns
+    the last value. The base of every wait here."""
     deadline = time.monotonic() + timeout
     while True:
         value = test()

@@ -6,7 +6,6 @@ change it is asked for. Both log every load (with the path of the copy) and ever
 import os
 import shutil
 import subprocess
-import time
 import unittest
 
 import harness as h
@@ -14,7 +13,6 @@ import harness as h
 LOG = h.prefix_path("C:\\fixture-calls.log")
 CURRENT_DIR_WINDOWS = "C:\\fixture-cwd"
 PROMPT_CLASS = "GyrolithStandInPrompt"
-SURVIVAL_MS = 800
 
 # Wine loads the stand-in MPR.DLL instead of its own only when told to.
 NATIVE_MPR = {"WINEDLLOVERRIDES": "mscoree,mshtml=;mpr=n"}
@@ -97,7 +95,14 @@ class PasswordCase(unittest.TestCase):
     def start(self):
         self.driver.start_saver("/s")
         self.window = self.driver.find_saver_window()
-        time.sleep(0.3)  # past the very millisecond of the creation
+        self.hwnd = self.window["hwnd"]
+        # The first frame comes after the pictures are read, well past the creation's
+        # millisecond, so a delay of 0 has passed by the first key.
+        h.wait_first_frame()
+        self.driver.wait_keyboard(self.hwnd)
+
+    def key(self, key):
+        self.driver.key(self.hwnd, key)
 
     def prompt(self, timeout_ms=5000):
         """The stand-in's prompt window, or None when none shows within the time."""
@@ -122,10 +127,11 @@ class RefusedAndAcceptedPasswordTest(PasswordCase):
     def test_refused_keeps_it_running_the_next_key_asks_again_accepted_ends_it(self):
         arrow = h.arrow_image(self.driver)
         self.start()
-        h.move_cursor(400, 300)
-        self.assertTrue(h.cursor_hidden(h.cursor_image()))
+        h.move_cursor(self.driver, 400, 300)
+        self.assertTrue(h.poll(lambda: h.cursor_hidden(h.cursor_image()), timeout=h.INPUT_TIMEOUT),
+                        "the cursor shows over the saver")
 
-        h.xdotool("key", "a")
+        self.key("a")
         prompt = self.prompt()
         self.assertIsNotNone(prompt, "no password prompt after a key")
         self.assertEqual(prompt["owner"], self.window["hwnd"])
@@ -134,13 +140,12 @@ class RefusedAndAcceptedPasswordTest(PasswordCase):
         self.assertNotEqual(self.driver.cursor()["handle"], "0")
 
         self.answer(prompt, accepted=False)
-        self.assertTrue(self.driver.still_running_after(SURVIVAL_MS),
-                        "a refused password ended the saver")
+        self.driver.assert_keeps_running(self.hwnd, "a refused password")
         # Hidden again at once, without a move of the mouse.
         self.assertTrue(h.poll(lambda: h.cursor_hidden(h.cursor_image()), timeout=3))
         self.assertEqual(self.driver.cursor()["handle"], "0")
 
-        h.xdotool("key", "b")
+        self.key("b")
         prompt = self.prompt()
         self.assertIsNotNone(prompt, "no prompt for the key after a refused password")
         self.answer(prompt, accepted=True)
@@ -154,15 +159,18 @@ class RefusedAndAcceptedPasswordTest(PasswordCase):
 
     def test_after_a_refusal_closes_from_outside_ask_again_system_commands_do_not(self):
         self.start()
-        h.xdotool("key", "a")
-        self.answer(self.prompt(), accepted=False)
+        self.key("a")
+        prompt = self.prompt()
+        self.assertIsNotNone(prompt, "no password prompt after a key")
+        self.answer(prompt, accepted=False)
 
         # Alt+F4 and the two system commands are swallowed: no close, so no prompt.
-        h.xdotool("key", "alt+F4")
-        self.driver.run("post %s WM_SYSCOMMAND SC_CLOSE" % self.window["hwnd"])
-        self.driver.run("post %s WM_SYSCOMMAND SC_SCREENSAVE" % self.window["hwnd"])
-        self.assertIsNone(self.prompt(timeout_ms=SURVIVAL_MS))
-        self.assertTrue(self.driver.still_running_after(0))
+        self.key("alt+F4")
+        self.driver.run("post %s WM_SYSCOMMAND SC_CLOSE" % self.hwnd)
+        self.driver.run("post %s WM_SYSCOMMAND SC_SCREENSAVE" % self.hwnd)
+        self.driver.flush(self.hwnd)
+        self.driver.assert_keeps_running(self.hwnd, "Alt+F4 and the system commands")
+        self.assertIsNone(self.prompt(timeout_ms=0), "a swallowed command brought a prompt")
 
         # Once the saver has asked for a close, a close from anyone runs the close rule.
         self.driver.run("post %s WM_CLOSE" % self.window["hwnd"])
@@ -179,8 +187,8 @@ class WithinTheDefaultDelayTest(PasswordCase):
 
     def test_a_close_within_fifteen_seconds_needs_no_password(self):
         self.start()
-        h.xdotool("key", "a")
-        self.assertEqual(self.driver.wait_exit()[0], 0)
+        self.key("a")
+        self.assertEqual(self.driver.wait_ended("a key"), 0)
         self.assertEqual(log_lines(), [])
 
 
@@ -192,8 +200,8 @@ class NtFamilyTest(PasswordCase):
 
     def test_no_library_is_loaded(self):
         self.start()
-        h.xdotool("key", "a")
-        self.assertEqual(self.driver.wait_exit()[0], 0)
+        self.key("a")
+        self.assertEqual(self.driver.wait_ended("a key"), 0)
         self.assertEqual(log_lines(), [])
 
 
@@ -207,9 +215,9 @@ class LibraryOutsideTheSystemDirectoryTest(PasswordCase):
                 remove(LOG)
                 self.driver.run("chdir " + CURRENT_DIR_WINDOWS)
                 self.start()
-                h.xdotool("key", "a")
+                self.key("a")
                 # No library in the system directory: the close goes ahead unasked.
-                self.assertEqual(self.driver.wait_exit()[0], 0)
+                self.assertEqual(self.driver.wait_ended("a key"), 0)
                 self.assertEqual(log_lines(), [])
                 remove(h.prefix_path(place + "\\PASSWORD.CPL"))
 

@@ -3,7 +3,6 @@ window, and the switches that run nothing."""
 
 import os
 import shutil
-import time
 import unittest
 
 import harness as h
@@ -45,7 +44,7 @@ class FullScreenSaverTest(unittest.TestCase):
                 shot = h.screenshot()
                 return shot if shot.count(MAGENTA) == 0 else None
 
-            shot = h.poll(covered, timeout=15)
+            shot = h.poll(covered, timeout=h.FRAME_TIMEOUT)
             self.assertIsNotNone(shot, "the saver left part of the screen undrawn")
             atmosphere = h.atmosphere_of(shot.corners())
             if atmosphere is None:
@@ -54,7 +53,7 @@ class FullScreenSaverTest(unittest.TestCase):
 
             self.assertEqual(h.saver_running_state(), 1)
 
-            h.xdotool("key", "a")
+            driver.key(window["hwnd"], "a")
             code, created = driver.wait_exit()
             self.assertEqual(code, 0)
             self.assertEqual(created.count("OpenGL"), 1)

@@ -19,37 +19,24 @@ def setUpModule():
 class SceneTest(unittest.TestCase):
     def start(self, driver):
         driver.start_saver("/s")
-        driver.find_saver_window()
-
-        # Until the first frame the screen may be black all over; wait for a drawn scene.
-        def drawn():
-            s = h.screenshot()
-            atmosphere = h.atmosphere_of(s.corners())
-            if atmosphere is None:
-                return None
-            background = DAY_SETUP if atmosphere == "day" else NIGHT
-            middle = s.region(s.width // 3, s.height // 3, s.width // 3, s.height // 3)
-            return s if middle.count(background) < len(middle) * 0.8 else None
-
-        shot = h.poll(drawn, timeout=20)
-        self.assertIsNotNone(shot, "no scene over an atmosphere showed")
+        self.hwnd = driver.find_saver_window()["hwnd"]
+        shot = h.wait_first_frame()
+        driver.wait_keyboard(self.hwnd)
         return shot
 
     def end(self, driver):
-        h.xdotool("key", "Escape")
-        code, _ = driver.wait_exit()
-        self.assertEqual(code, 0)
+        driver.key(self.hwnd, "Escape")
+        self.assertEqual(driver.wait_ended("Escape"), 0)
 
-    def drag(self, button, start, end):
-        """A real drag. Wine needs time between the events: a press handled after the move
+    def drag(self, driver, button, start, end):
+        """A real drag, each step handled before the next: a press handled after the move
         would already see the cursor at its end, and the step would be lost."""
-        h.xdotool("mousemove", *start)
-        time.sleep(0.3)
-        h.xdotool("mousedown", button)
-        time.sleep(0.3)
-        h.xdotool("mousemove", *end)
-        time.sleep(0.3)
-        h.xdotool("mouseup", button)
+        if h.pointer() != start:
+            h.move_cursor(driver, *start)
+        driver.give("mousedown", button)
+        h.wait_new_frames(2, "after the press of button %d" % button)
+        h.move_cursor(driver, *end)
+        driver.give("mouseup", button)
 
     def share(self, colour):
         s = h.screenshot()
@@ -74,7 +61,7 @@ class SceneTest(unittest.TestCase):
                 self.assertTrue(shows(DAY_SETUP, DAY_TOGGLE), "no start-of-day background")
             expected = "night" if first == "day" else "day"
             for _ in range(2):
-                h.xdotool("key", "Return")
+                driver.key(self.hwnd, "Return")
                 self.assertTrue(h.poll(lambda: h.atmosphere_of(h.screenshot().corners())
                                        == expected, timeout=10),
                                 "Enter did not switch to %s" % expected)
@@ -84,7 +71,7 @@ class SceneTest(unittest.TestCase):
                     self.assertTrue(shows(NIGHT, None), "no night background")
                 expected = "night" if expected == "day" else "day"
 
-            self.assertTrue(driver.still_running_after(300), "Enter ended the saver")
+            driver.assert_keeps_running(self.hwnd, "Enter")
             self.end(driver)
 
     @h.same_on_both_builds
@@ -92,7 +79,7 @@ class SceneTest(unittest.TestCase):
         with h.Driver() as driver:
             shot = self.start(driver)
             if h.atmosphere_of(shot.corners()) == "night":
-                h.xdotool("key", "Return")
+                driver.key(self.hwnd, "Return")
             # By day the floor near the stage is lit to pure white; from below it is culled.
             white = (255, 255, 255)
             above = h.poll(lambda: (lambda n: n if n > 2000 else None)(
@@ -101,13 +88,19 @@ class SceneTest(unittest.TestCase):
 
             # 70 pixels down: pitch impulses of 0.181 a pixel that add up, through their decay,
             # to about 181 degrees, which the camera keeps: it swings on below the floor.
-            self.drag(1, (512, 300), (512, 370))
-            below = h.poll(lambda: h.screenshot().count(white) < above // 10, timeout=15,
-                           interval=0.2)
-            self.assertTrue(below, "the floor still shows after the drag")
-            driver.run("sleep 2000")
-            self.assertLess(h.screenshot().count(white), above // 10, "the turn did not last")
-            self.assertTrue(driver.still_running_after(200), "the drag ended the saver")
+            self.drag(driver, 1, (512, 300), (512, 370))
+            def floor_hidden():
+                return h.screenshot().count(white) < above // 10
+
+            self.assertTrue(h.poll(floor_hidden, timeout=30, interval=0.2),
+                            "the floor still shows after the drag")
+            # The camera keeps the turn: seconds later it is still below. Not every frame:
+            # near the ends of its sweep, close in, the camera rises above the floor again
+            # for a few seconds; a turn that faded would show the floor for good.
+            hidden_at = time.monotonic()
+            self.assertTrue(h.poll(lambda: time.monotonic() - hidden_at > 3 and floor_hidden(),
+                                   timeout=60, interval=0.2), "the turn did not last")
+            driver.assert_keeps_running(self.hwnd, "the drag")
             self.end(driver)
 
     @h.same_on_both_builds
@@ -128,7 +121,7 @@ class SceneTest(unittest.TestCase):
                         xs += (i // 3) % width
                 self.assertGreater(count, 500, "no mirrored instrument")
                 self.assertAlmostEqual(xs / count / width, 0.5, delta=0.08)
-                driver.run("sleep 1000")
+                h.wait_new_frames(5, "between the looks at the instrument")
                 shot = h.screenshot()
             self.end(driver)
 
@@ -153,10 +146,10 @@ class SceneTest(unittest.TestCase):
             near = stage_share()
             # Up and to the left: zoom falls by 0.21 per pixel, to its farthest limit, about
             # three times as far as at the start.
-            self.drag(3, (700, 600), (200, 100))
-            far = h.poll(lambda: stage_share() < near * 0.5, timeout=10)
+            self.drag(driver, 3, (700, 600), (200, 100))
+            far = h.poll(lambda: stage_share() < near * 0.5, timeout=30)
             self.assertTrue(far, "the scene did not move away (stage %.2f)" % near)
-            self.assertTrue(driver.still_running_after(200), "the drag ended the saver")
+            driver.assert_keeps_running(self.hwnd, "the drag")
             self.end(driver)
 
 

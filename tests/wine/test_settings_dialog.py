@@ -4,7 +4,6 @@ the close box leave in the registry, and the next full-screen run taking the new
 
 import os
 import re
-import time
 import unittest
 
 import harness as h
@@ -29,7 +28,6 @@ SS_LEFT, SS_BITMAP = 0x0, 0xE
 HTCLOSE = 20
 WM_NCHITTEST = 0x84
 
-SURVIVAL_MS = 800
 
 USAGE = "usage:\n Left Drag : Rotate\n Right Drag : Zoom\n Enter key : Toggle day/night"
 
@@ -120,13 +118,7 @@ class Dialog:
         found = driver.run('find %s "%s" pid=child timeout=%d'
                            % (DIALOG_CLASS, CAPTION, h.START_TIMEOUT_MS)).first("window")
         self.hwnd = found["hwnd"]
-
-        def shown():
-            window = driver.run("window %s" % self.hwnd).first("window")
-            return window if window["visible"] == "1" else None
-
-        self.window = h.poll(shown, timeout=10)
-        assert self.window, "the dialog never showed"
+        self.window = driver.wait_shown(self.hwnd)
 
     def controls(self):
         return self.driver.run("controls %s" % self.hwnd).all("control")
@@ -147,8 +139,10 @@ class Dialog:
     def key(self, name):
         # The X server sends keys to the window under the pointer (no window manager here).
         left, top, right, bottom = self.rect()
-        h.move_cursor((left + right) // 2, (top + bottom) // 2)
-        h.xdotool("key", name)
+        middle = ((left + right) // 2, (top + bottom) // 2)
+        if h.pointer() != middle:
+            h.move_cursor(self.driver, *middle, frames=False)
+        self.driver.key(self.hwnd, name)
 
     def hit_test(self, x, y):
         reply = self.driver.run("send %s %d 0 %d" % (self.hwnd, WM_NCHITTEST, (y << 16) | x))
@@ -167,12 +161,14 @@ class Dialog:
         x, y = hit
         xs = [x + dx for dx in range(-40, 41) if self.hit_test(x + dx, y) == HTCLOSE]
         ys = [y + dy for dy in range(-20, 21) if self.hit_test(x, y + dy) == HTCLOSE]
-        h.move_cursor((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2)
-        h.xdotool("click", 1)
+        target = ((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2)
+        if h.pointer() != target:
+            h.move_cursor(self.driver, *target, frames=False)
+        self.driver.give("click", 1)
 
     def wait_checks(self, expected):
         """Waits until the posted clicks have set the controls as `expected`."""
-        return h.poll(lambda: self.checks() == expected, timeout=5)
+        return h.poll(lambda: self.checks() == expected, timeout=h.INPUT_TIMEOUT)
 
     def assert_exit_zero(self, test, what):
         code, _ = self.driver.wait_exit()
@@ -308,15 +304,14 @@ class NextRunTest(unittest.TestCase):
 
             # Far from the move rule's start at 0, 0: the first move is a long step.
             x, y = 600, 500
-            h.xdotool("mousemove", x, y)
+            h.place_pointer(x, y)
             driver.start_saver("/s")
-            driver.find_saver_window()
-            time.sleep(0.3)  # the first frames are up
-            h.move_cursor(x + 5, y)  # the first move never ends it
-            self.assertTrue(driver.still_running_after(SURVIVAL_MS),
-                            "the saver ended on the first move")
-            h.move_cursor(x + 11, y)
-            self.assertEqual(driver.wait_exit()[0], 0, "a step of 6 pixels did not end it")
+            hwnd = driver.find_saver_window()["hwnd"]
+            h.wait_first_frame()
+            h.move_cursor(driver, x + 5, y)  # the first move never ends it
+            driver.assert_keeps_running(hwnd, "the first move")
+            h.move_cursor(driver, x + 11, y, frames=False)
+            self.assertEqual(driver.wait_ended("a step of 6 pixels"), 0)
 
 
 if __name__ == "__main__":

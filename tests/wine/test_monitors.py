@@ -160,7 +160,7 @@ class MonitorsCase(unittest.TestCase):
             later = h.poll(moved_on, timeout=20, interval=0.2)
             self.assertIsNotNone(later, "a monitor's picture stood still")
             self.check_views(later)
-            h.xdotool("key", "a")
+            driver.key(window["hwnd"], "a")
             code, created = driver.wait_exit()
             self.assertEqual(code, 0)
             self.assertEqual(created.count("OpenGL"), 1)
@@ -229,6 +229,6 @@ class DisplayChangeTest(unittest.TestCase):
             if not h.poll(centred, timeout=20, interval=0.2):
                 h.keep_screenshot(h.screenshot(), "monitors_display_change")
                 self.fail("the scene did not fill the new screen")
-            h.xdotool("key", "a")
+            driver.key(window["hwnd"], "a")
             code, _ = driver.wait_exit()
             self.assertEqual(code, 0)

@@ -26,7 +26,7 @@ class ToolkitEffectsTest(unittest.TestCase):
 
         with h.Driver(env={"GLUT_DIALS_SERIAL": windows}) as driver:
             driver.start_saver("/s")
-            driver.find_saver_window()
+            hwnd = driver.find_saver_window()["hwnd"]
 
             # Past the start-up, where the toolkit's initialisation would have run: a frame
             # with the stage in it is on the screen.
@@ -40,7 +40,7 @@ class ToolkitEffectsTest(unittest.TestCase):
                 return middle.count(background) < len(middle) * 0.8
 
             self.assertTrue(h.poll(drawn, timeout=20), "no frame of the scene showed")
-            h.xdotool("key", "Escape")
+            driver.key(hwnd, "Escape")
             code, _ = driver.wait_exit()
             self.assertEqual(code, 0)
 

@@ -463,31 +463,4 @@ TEST_F(SettingsDialog, EntryRunsItModallyWithTheGivenOwner) {
     DestroyWindow(owner);
 }
 
-// ---- The addresses behind the two link buttons ----
-// Clicking them would start the prefix's browser or mail handler, so only the addresses are
-// tested.
-
-TEST(SettingsDialogLinks, ButtonsOpenTheConfiguredAddresses) {
-    struct Case {
-        int control;
-        const char* address;
-    };
-    const Case cases[] = {
-        {1010, GYROLITH_HOMEPAGE},
-        {1011, "mailto:" GYROLITH_CONTACT},
-        {IDOK, nullptr},
-        {1000, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.control);
-        const char* address = linkAddress(c.control);
-        if (c.address == nullptr) {
-            EXPECT_EQ(address, nullptr);
-        } else {
-            ASSERT_NE(address, nullptr);
-            EXPECT_STREQ(address, c.address);
-        }
-    }
-}
-
 } // namespace

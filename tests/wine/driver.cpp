@@ -818,6 +818,24 @@ bool commandInputTime() {
     return succeed();
 }
 
+// record PATH WORD...: appends the words, one blank between them, as a line to PATH. A
+// stand-in handler for addresses that the shell opens, so a test reads what it was given.
+bool commandRecord(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        return fail("usage: record PATH WORD...");
+    }
+    FILE* file = std::fopen(args[0].c_str(), "ab");
+    if (file == nullptr) {
+        return fail("cannot open %s", args[0].c_str());
+    }
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::fprintf(file, i > 1 ? " %s" : "%s", args[i].c_str());
+    }
+    std::fputc('\n', file);
+    std::fclose(file);
+    return succeed();
+}
+
 bool commandSaverRunning() {
     BOOL running = FALSE;
     const BOOL answered = SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
@@ -945,6 +963,9 @@ bool runCommand(const std::string& rawLine, bool& stop) {
     }
     if (name == "focus") {
         return commandFocus(args);
+    }
+    if (name == "record") {
+        return commandRecord(args);
     }
     if (name == "input-time") {
         return commandInputTime();

@@ -380,7 +380,9 @@ def reg_set_dword(key, name, value):
 
 
 def reg_set_string(key, name, value):
-    reg("add", key, "/v", name, "/t", "REG_SZ", "/d", value, "/f")
+    """Sets a string value; the name "" is the key's default value."""
+    target = ["/ve"] if name == "" else ["/v", name]
+    reg("add", key, *target, "/t", "REG_SZ", "/d", value, "/f")
 
 
 def reg_delete_key(key):

@@ -43,6 +43,18 @@ def configured_credits():
     return [values["GYROLITH_CREDIT_" + name] for name in ("AUTHOR", "CONTACT", "WEB")]
 
 
+def configured_addresses():
+    """The home page and the mail link the build gave the dialog's two link buttons."""
+    values = {}
+    with open(os.path.join(h.BUILD, "CMakeCache.txt"), encoding="utf-8") as cache:
+        for line in cache:
+            match = re.match(r"(GYROLITH_HOMEPAGE|GYROLITH_CONTACT):[A-Z]+=(.*)$",
+                             line.rstrip("\n"))
+            if match:
+                values[match.group(1)] = match.group(2)
+    return values["GYROLITH_HOMEPAGE"], "mailto:" + values["GYROLITH_CONTACT"]
+
+
 def expected_controls():
     """(id, class, text, kind, size in pixels) in template order. Pictures are told by their
     size, which a bitmap static takes from its picture: 114 is 160 x 120, 126 is 160 x 15."""
@@ -288,6 +300,50 @@ class DismissTest(unittest.TestCase):
                     self.assertEqual(stored_settings(), written)
                     if not written:
                         self.assertFalse(key_exists(), "the key was made")
+
+
+@h.same_on_both_builds
+class LinkButtonsTest(unittest.TestCase):
+    """The shell opens each button's address with the handler the system has for its scheme;
+    here that is the driver, which records the address it was given."""
+    LOG = h.prefix_path("C:\\opened-links.log")
+    HOMEPAGE_BUTTON, MAIL_BUTTON = 1010, 1011
+
+    @classmethod
+    def setUpClass(cls):
+        h.reg_delete_key(h.SAVER_KEY)
+        driver = "Z:" + os.path.abspath(h.DRIVER).replace("/", "\\")
+        for scheme in ("http", "https", "mailto"):
+            key = "HKCR\\%s\\shell\\open" % scheme
+            # Wine's own handler takes the address by DDE; without the key the shell passes it
+            # on the command line.
+            h.reg_delete_key(key + "\\ddeexec")
+            h.reg_set_string(key + "\\command", "",
+                             '"%s" record C:\\opened-links.log "%%1"' % driver)
+
+    def opened(self):
+        if not os.path.exists(self.LOG):
+            return []
+        with open(self.LOG, encoding="latin-1") as log:
+            return [line.strip() for line in log if line.strip()]
+
+    def test_each_button_opens_its_own_address_and_the_dialog_stays(self):
+        homepage, mail = configured_addresses()
+        with h.Driver() as driver:
+            for button, address in ((self.HOMEPAGE_BUTTON, homepage), (self.MAIL_BUTTON, mail)):
+                with self.subTest(address=address):
+                    if os.path.exists(self.LOG):
+                        os.remove(self.LOG)
+                    dialog = Dialog(driver, "/c")
+                    dialog.click(button)
+                    self.assertTrue(h.poll(self.opened, timeout=h.START_TIMEOUT_MS / 1000.0),
+                                    "the shell opened nothing")
+                    self.assertEqual(self.opened(), [address])
+                    self.assertIsNotNone(driver.window(dialog.hwnd), "the dialog closed")
+                    self.assertTrue(driver.running())
+                    dialog.click(2)
+                    dialog.assert_exit_zero(self, "Cancel")
+                    self.assertFalse(key_exists(), "a link button stored the settings")
 
 
 @h.same_on_both_builds

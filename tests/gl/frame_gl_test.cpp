@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "atmosphere.h"
@@ -151,16 +152,19 @@ TEST_F(Frame, EveryFrameLeavesTheCameraOnTheProjectionAndTheYawAloneOnTheModelvi
     expectMatrixNear(bottom, setupPerspective, 1e-9);
 }
 
-TEST_F(Frame, FirstFrameOfARunDrawsItsPhaseAndRaisesNoError) {
-    start(false, 90.0f, 0.0f);
+// A run's draws fall as dayMode, yawSpeed, cameraYaw, then the first frame's phase; no later
+// frame draws again. Seed 1 gives 41, 18467, 6334, 26500.
+TEST_F(Frame, FirstFrameTakesTheFourthDrawAsItsPhaseAndLaterFramesDrawNothing) {
+    seedRandom(1);
+    setupView(glContextWidth(), glContextHeight());
     animPhaseStarted = false;
     renderFrame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 2);
-    const double start = scene.animPhase - animPhaseStep;
-    EXPECT_NEAR(start, std::round(start), 1e-9);
-    EXPECT_GE(start, 0.0);
-    EXPECT_LE(start, 32767.0);
+    EXPECT_EQ(scene.animPhase, 26500.0 + animPhaseStep);
+    const std::uint32_t afterFirst = randomState();
+    renderFrame();
+    EXPECT_EQ(randomState(), afterFirst);
+    EXPECT_EQ(scene.animPhase, 26500.0 + animPhaseStep + animPhaseStep);
 }
 
 // With the phase at 0 after its advance, the lights take their values at p = 0.

@@ -52,21 +52,28 @@ TEST(Pictures, SizesDepthsAndNoRemappedGreys) {
     }
 }
 
-TEST(Pictures, MarbleIsAPaleGround) {
+// A pale ground of greys from about 188 to 252, crossed by darker veins: a picture that is
+// clipped, darkened, washed out or flat fails one of these.
+TEST(Pictures, MarbleIsAPaleGroundWithDarkerVeins) {
     const EmbeddedPicture* file = findEmbeddedPicture(112);
     ASSERT_NE(file, nullptr);
     std::vector<unsigned char> rgba(256 * 256 * 4);
     ASSERT_TRUE(decodeBmp(file->data, file->size, 256, rgba.data()));
     double sum = 0;
-    int lowest = 255, highest = 0;
+    int lowest = 255, highest = 0, veins = 0;
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
         sum += rgba[i];
         lowest = rgba[i] < lowest ? rgba[i] : lowest;
         highest = rgba[i] > highest ? rgba[i] : highest;
+        veins += rgba[i] < 200 ? 1 : 0;
     }
-    EXPECT_NEAR(sum / (256 * 256), 212, 6);
-    EXPECT_GE(lowest, 170);
-    EXPECT_LE(highest, 255);
+    const double texels = 256.0 * 256.0;
+    EXPECT_NEAR(sum / texels, 212, 3);
+    EXPECT_NEAR(lowest, 188, 4);
+    EXPECT_NEAR(highest, 252, 2);
+    // About a seventh of the texels lie in the veins.
+    EXPECT_GT(veins / texels, 0.07);
+    EXPECT_LT(veins / texels, 0.30);
 }
 
 TEST(BmpDecode, RejectsTruncatedAndUndersizedFiles) {

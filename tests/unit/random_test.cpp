@@ -1,6 +1,8 @@
 // The shared generator's sequence.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "random.h"
 
 TEST(Random, FollowsTheLinearCongruentialSequence) {
@@ -12,16 +14,25 @@ TEST(Random, FollowsTheLinearCongruentialSequence) {
     EXPECT_EQ(nextRandom(), 6334);
 }
 
-TEST(Random, StaysWithinRangeAndRepeatsForTheSameSeed) {
-    seedRandom(0xDEADBEEFu);
-    int first[64];
-    for (int& v : first) {
-        v = nextRandom();
-        EXPECT_GE(v, 0);
-        EXPECT_LE(v, 32767);
-    }
-    seedRandom(0xDEADBEEFu);
-    for (int v : first) {
-        EXPECT_EQ(nextRandom(), v);
+// The state wraps modulo 2^32 and the draw keeps only bits 16 to 30. These seeds take the
+// state past 2^32 at once, and five of the nine states have bit 31 set, which a draw that
+// kept it would return.
+TEST(Random, StateWrapsAt32BitsAndTheDrawDropsTheTopBit) {
+    struct SeedCase {
+        std::uint32_t seed;
+        int draws[3];
+    };
+    const SeedCase cases[] = {
+        // 0xFFFFFFFF * 214013 + 2531011 = 2316998 modulo 2^32, >> 16 = 35.
+        {0xFFFFFFFFu, {35, 29739, 3374}},
+        {0xDEADBEEFu, {18337, 16920, 18732}},
+        {0x80000000u, {38, 7719, 21238}},
+    };
+    for (const SeedCase& c : cases) {
+        SCOPED_TRACE(c.seed);
+        seedRandom(c.seed);
+        for (int value : c.draws) {
+            EXPECT_EQ(nextRandom(), value);
+        }
     }
 }

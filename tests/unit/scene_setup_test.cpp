@@ -1,7 +1,11 @@
 // Values a run derives from its detail level and its random draws.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "camera.h"
 #include "scene_setup.h"
+#include "scene_state.h"
 
 namespace {
 
@@ -32,16 +36,33 @@ TEST(SceneSetup, TessellationByDetailLevel) {
     }
 }
 
-TEST(SceneSetup, YawSpeedFromTheDraw) {
-    EXPECT_EQ(yawSpeedFromDraw(50), 0.0f);
-    EXPECT_EQ(yawSpeedFromDraw(32750), 0.0f);
-    EXPECT_FLOAT_EQ(yawSpeedFromDraw(0), static_cast<float>(-50 * 0.0019));
-    EXPECT_FLOAT_EQ(yawSpeedFromDraw(99), static_cast<float>(49 * 0.0019));
-    EXPECT_FLOAT_EQ(yawSpeedFromDraw(32767), static_cast<float>(17 * 0.0019));
+// Every draw gives one of the hundred steps from -50 x 0.0019 to +49 x 0.0019, each whole
+// multiple of 0.0019 in between reached, and a draw of 50 modulo 100 leaves the heading still
+// frame after frame.
+TEST(SceneSetup, YawSpeedIsOneOfAHundredStepsAndFiftyStandsStill) {
+    std::set<float> speeds;
     for (int r = 0; r <= 32767; ++r) {
-        const float v = yawSpeedFromDraw(r);
-        ASSERT_GE(v, static_cast<float>(-50 * 0.0019));
-        ASSERT_LE(v, static_cast<float>(49 * 0.0019));
+        speeds.insert(yawSpeedFromDraw(r));
+    }
+    ASSERT_EQ(speeds.size(), 100u);
+    EXPECT_FLOAT_EQ(*speeds.begin(), static_cast<float>(-50 * 0.0019));
+    EXPECT_FLOAT_EQ(*speeds.rbegin(), static_cast<float>(49 * 0.0019));
+    int step = -50;
+    for (float speed : speeds) {
+        EXPECT_FLOAT_EQ(speed, static_cast<float>(step * 0.0019)) << step;
+        ++step;
+    }
+
+    for (int r : {50, 150, 32750}) {
+        SCOPED_TRACE(r);
+        scene = SceneState{};
+        scene.cameraYaw = 175.0f;
+        scene.yawSpeed = yawSpeedFromDraw(r);
+        animPhaseStarted = true;
+        for (int frame = 0; frame < 1000; ++frame) {
+            advanceCamera();
+        }
+        EXPECT_EQ(scene.cameraYaw, 175.0f);
     }
 }
 

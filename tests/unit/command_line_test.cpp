@@ -56,11 +56,12 @@ const LineCase lineCases[] = {
     {"\"saver.scr\"\t/s", RunMode::None, 0, false, false, false},
     {"saver.scr \t/s", RunMode::None, 0, false, false, false},
     {"", RunMode::Configure, 0, false, false, false},
+    {nullptr, RunMode::Configure, 0, false, false, false},
 };
 
 TEST(CommandLine, EveryCaseOfTheGrammar) {
     for (const LineCase& c : lineCases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.line != nullptr ? c.line : "(null)");
         const ParsedCommandLine parsed = parseCommandLine(c.line, 32);
         EXPECT_EQ(parsed.mode, c.mode);
         EXPECT_EQ(parsed.parent, c.parent);
@@ -70,10 +71,6 @@ TEST(CommandLine, EveryCaseOfTheGrammar) {
             EXPECT_EQ(parsed.largeTextures, c.largeTextures);
         }
     }
-}
-
-TEST(CommandLine, NullLineReadsAsEmpty) {
-    EXPECT_EQ(parseCommandLine(nullptr, 32).mode, RunMode::Configure);
 }
 
 struct HandleCase {
@@ -112,19 +109,57 @@ TEST(CommandLine, TheLinesHandleTakesTheBuildsWidth) {
     EXPECT_EQ(parseCommandLine("saver.scr /a 18446744073709551615", 32).parent, 0xFFFFFFFFu);
 }
 
-// Random lines built from the grammar's own characters must never crash or read out of bounds
-// (the sanitizers watch); the fuzz target under tests/fuzz does the same coverage-guided.
-TEST(CommandLine, RandomLinesAreHandled) {
-    const std::string alphabet = " \t\"/-:sSpPlLcCaAx0123456789";
+// Lines put together at random from the grammar's parts, each checked against what its parts
+// give: a program name (bare, or quoted with blanks inside), blanks, an optional - or /, a
+// switch letter in either case, blanks and colons, a handle or none, and text after it.
+TEST(CommandLine, LinesBuiltFromTheirPartsGiveWhatTheirPartsSay) {
+    struct Letter {
+        char letter;
+        RunMode mode;
+        bool readsHandle;
+    };
+    const Letter letters[] = {
+        {'p', RunMode::Preview, true},        {'P', RunMode::Preview, true},
+        {'l', RunMode::Preview, true},        {'L', RunMode::Preview, true},
+        {'s', RunMode::Saver, false},         {'S', RunMode::Saver, false},
+        {'c', RunMode::Configure, true},      {'C', RunMode::Configure, true},
+        {'a', RunMode::ChangePassword, true}, {'A', RunMode::ChangePassword, true},
+    };
+    const char* programs[] = {"saver.scr", "\"C:\\Program Files\\a b\\saver.scr\"", "\"x\""};
+    const char* prefixes[] = {"", "-", "/"};
+    const char* trailers[] = {"", "x", " 77", ":9z"};
     std::mt19937 generator(12345);
-    for (int i = 0; i < 20000; ++i) {
-        std::string line;
-        const int length = static_cast<int>(generator() % 24);
-        for (int k = 0; k < length; ++k) {
-            line += alphabet[generator() % alphabet.size()];
+    for (int i = 0; i < 5000; ++i) {
+        const Letter& l = letters[generator() % 10];
+        const std::uint32_t handle = static_cast<std::uint32_t>(generator());
+        const bool withHandle = generator() % 4 != 0;
+        std::string line = programs[generator() % 3];
+        line += std::string(1 + generator() % 3, ' ');
+        line += prefixes[generator() % 3];
+        line += l.letter;
+        for (unsigned k = generator() % 4; k > 0; --k) {
+            line += generator() % 2 != 0 ? ' ' : ':';
         }
-        const ParsedCommandLine parsed = parseCommandLine(line.c_str(), 64);
-        EXPECT_FALSE(parsed.ownerIsForeground && parsed.mode != RunMode::Configure);
+        // Without digits, text after the separators would be read as the handle.
+        const char* trailer = withHandle ? trailers[generator() % 4] : "";
+        if (withHandle) {
+            line += std::to_string(handle);
+        }
+        line += trailer;
+
+        SCOPED_TRACE(line);
+        for (int bits : {32, 64}) {
+            const ParsedCommandLine parsed = parseCommandLine(line.c_str(), bits);
+            EXPECT_EQ(parsed.mode, l.mode);
+            EXPECT_EQ(parsed.parent, l.readsHandle && withHandle ? handle : 0u) << bits;
+            EXPECT_EQ(parsed.ownerIsForeground, l.mode == RunMode::Configure && !withHandle);
+            EXPECT_EQ(parsed.setsLargeTextures,
+                      l.mode == RunMode::Preview || l.mode == RunMode::Saver);
+            EXPECT_EQ(parsed.largeTextures, l.mode == RunMode::Saver);
+        }
+        if (HasFailure()) {
+            return; // one line is enough to show the fault
+        }
     }
 }
 

@@ -370,6 +370,36 @@ TEST_F(Frame, FromAboveTheFloorIsWhiteByDayNearBlackByNightAndTheSlabsShowMarble
     }
 }
 
+// Enter between two frames: the very next frame draws the floor in the other atmosphere's
+// emission, and the instrument's emission stays as it was.
+TEST_F(Frame, EnterBetweenTwoFramesChangesTheFloorOfTheVeryNextFrame) {
+    start(true, 90.0f, 0.0f);
+    for (const bool day : {true, false, true}) {
+        SCOPED_TRACE(day ? "day" : "night");
+        if (scene.dayMode != day) {
+            toggleDayNight();
+        }
+        renderFrame();
+        for (const auto& f : floorPoints) {
+            SCOPED_TRACE(::testing::Message() << f[0] << " " << f[2]);
+            const Rgb p = pixelOf(f[0], f[1], f[2]);
+            for (int v : {p.r, p.g, p.b}) {
+                if (day) {
+                    EXPECT_GE(v, 254);
+                } else {
+                    EXPECT_LE(v, 30);
+                }
+            }
+        }
+        GLfloat emission[4];
+        glGetMaterialfv(GL_FRONT, GL_EMISSION, emission);
+        const GLfloat instrument[4] = {1, 0.75f, 0.9f, 0.4f};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(emission[i], instrument[i]);
+        }
+    }
+}
+
 TEST_F(Frame, FromBelowTheFloorIsCulledAndTheClearColourShowsAroundTheSlabs) {
     start(true, -90.0f, 0.0f);
     renderFrame();

@@ -94,6 +94,34 @@ TEST_F(SceneSetupGl, NightStartLeavesTheStateTheFrameReliesOn) {
     }
 }
 
+// The perspective takes the screen's width over its height as its aspect, the viewport the
+// whole screen.
+TEST_F(SceneSetupGl, PerspectiveTakesTheAspectOfTheScreen) {
+    struct AspectCase {
+        int width, height;
+        float aspect;
+    };
+    const AspectCase cases[] = {
+        {1024, 768, 4.0f / 3.0f}, {1280, 1024, 1.25f}, {1920, 1080, 16.0f / 9.0f}};
+    const double f = 1.0 / std::tan(20.0 * M_PI / 180.0);
+    for (const AspectCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        scene = SceneState{};
+        seedRandom(1);
+        setupView(c.width, c.height);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], c.width);
+        EXPECT_EQ(viewport[3], c.height);
+        GLdouble m[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, m);
+        EXPECT_NEAR(m[0], f / c.aspect, 1e-6);
+        EXPECT_NEAR(m[5], f, 1e-6);
+        GLuint names[2] = {scene.envTexture, scene.marbleTexture};
+        glDeleteTextures(2, names);
+    }
+}
+
 // A run draws dayMode, then yawSpeed, then cameraYaw, in that order from the one generator.
 TEST_F(SceneSetupGl, RandomDrawsFallInTheirOrder) {
     for (std::uint32_t seed : {1u, 2u, 77u, 123456u}) {

@@ -181,11 +181,13 @@ void describeWindow(const char* tag, HWND window) {
     }
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    emit("%s hwnd=%u class=%s title=%s style=0x%08lX exstyle=0x%08lX rect=%ld,%ld,%ld,%ld "
-         "pos=%ld,%ld size=%ld,%ld client=%ld,%ld parent=%u owner=%u visible=%d pid=%lu",
+    emit("%s hwnd=%u class=%s title=%s style=0x%08lX exstyle=0x%08lX classstyle=0x%08lX "
+         "rect=%ld,%ld,%ld,%ld pos=%ld,%ld size=%ld,%ld client=%ld,%ld parent=%u owner=%u "
+         "visible=%d pid=%lu",
          tag, handleValue(window), quoted(name).c_str(), quoted(title).c_str(),
          static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
-         static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)), outer.left, outer.top,
+         static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)),
+         static_cast<unsigned long>(GetClassLongA(window, GCL_STYLE)), outer.left, outer.top,
          outer.right, outer.bottom, origin.x, origin.y, outer.right - outer.left,
          outer.bottom - outer.top, client.right, client.bottom, handleValue(parent),
          handleValue(GetWindow(window, GW_OWNER)), IsWindowVisible(window) ? 1 : 0,

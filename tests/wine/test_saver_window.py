@@ -10,11 +10,19 @@ import harness as h
 WS_POPUP = 0x80000000
 WS_CHILD = 0x40000000
 WS_VISIBLE = 0x10000000
+CS_OWNDC, CS_HREDRAW, CS_VREDRAW = 0x20, 0x2, 0x1
 MAGENTA = (255, 0, 255)  # what the driver's own windows paint; the saver never draws it
 
 
 def numbers(text):
     return [int(part) for part in text.split(",")]
+
+
+def assert_class_and_extended_style(test, window):
+    """Its own device context that a resize redraws whole, and no extended style."""
+    test.assertEqual(int(window["classstyle"], 16), CS_OWNDC | CS_HREDRAW | CS_VREDRAW,
+                     window["classstyle"])
+    test.assertEqual(int(window["exstyle"], 16), 0, window["exstyle"])
 
 
 def setUpModule():
@@ -35,6 +43,7 @@ class FullScreenSaverTest(unittest.TestCase):
             style = int(window["style"], 16)
             self.assertEqual(style & (WS_POPUP | WS_VISIBLE | WS_CHILD), WS_POPUP | WS_VISIBLE)
             self.assertEqual(window["visible"], "1")
+            assert_class_and_extended_style(self, window)
             self.assertEqual(numbers(window["rect"]), [0, 0, screen.width, screen.height])
             self.assertEqual(window["parent"], "0")
             self.assertEqual(window["owner"], "0")
@@ -86,6 +95,7 @@ class PreviewTest(unittest.TestCase):
             self.assertEqual(window["parent"], parent["hwnd"])
             style = int(window["style"], 16)
             self.assertEqual(style & (WS_POPUP | WS_VISIBLE | WS_CHILD), WS_CHILD | WS_VISIBLE)
+            assert_class_and_extended_style(self, window)
             self.assertEqual(numbers(window["pos"]), [0, 0])
             self.assertEqual(numbers(window["size"]), outer)
             self.assertEqual(h.saver_running_state(), 0)

@@ -303,8 +303,8 @@ class NoHooksIn64BitBuildTest(PasswordCase):
 
     def test_a_close_past_the_delay_ends_it_unasked(self):
         self.start()
-        h.xdotool("key", "a")
-        self.assertEqual(self.driver.wait_exit()[0], 0)
+        self.key("a")
+        self.assertEqual(self.driver.wait_ended("a key"), 0)
         self.assertEqual(log_lines(), [])
 
     def test_the_password_change_does_nothing(self):

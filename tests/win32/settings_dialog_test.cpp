@@ -302,7 +302,8 @@ void CALLBACK abandonRun(HWND, UINT, UINT_PTR, DWORD) {
 INT_PTR runScripted(std::vector<PostedMessage> steps) {
     script = std::move(steps);
     runningDialog = nullptr;
-    const UINT_PTR guard = SetTimer(nullptr, 0, 10000, abandonRun);
+    // Only a fault ever reaches it: generous, so that a slow machine never does.
+    const UINT_PTR guard = SetTimer(nullptr, 0, 60000, abandonRun);
     const INT_PTR result =
         DialogBoxParamA(module(), MAKEINTRESOURCEA(104), nullptr, scriptedProc, 0);
     KillTimer(nullptr, guard);

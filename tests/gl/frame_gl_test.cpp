@@ -14,6 +14,7 @@
 #include "frame.h"
 #include "gl.h"
 #include "gl_context.h"
+#include "instrument_motion.h"
 #include "lights.h"
 #include "random.h"
 #include "scene_seed.h"
@@ -398,6 +399,60 @@ TEST_F(Frame, EnterBetweenTwoFramesChangesTheFloorOfTheVeryNextFrame) {
             EXPECT_FLOAT_EQ(emission[i], instrument[i]);
         }
     }
+}
+
+std::vector<unsigned char> frameRgb() {
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(glContextWidth()) * glContextHeight() *
+                                   3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, glContextWidth(), glContextHeight(), GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+// The landscape the instrument mirrors, as one grey in every texel and level.
+void fillLandscape(GLuint texture, unsigned char grey) {
+    const std::vector<unsigned char> texels(8 * 8 * 3, grey);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, 8, 8, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+}
+
+// The same night frame twice, the mirrored landscape white, then black: the pixels that differ
+// are the lit instrument's. White, its colour never falls below the emission's (1, 0.75, 0.9)
+// over the 18 % of what lies behind its translucent rings; black, the mirror leaves it dark.
+TEST_F(Frame, LitInstrumentMirrorsTheLandscapeOverItsPinkEmission) {
+    start(false, 20.0f, 0.0f); // across the stage, the instrument seen from its side
+    const SceneState values = scene;
+    const GimbalFollower yaw = yawFollower, pitch = pitchFollower;
+    std::vector<unsigned char> frames[2];
+    for (int k = 0; k < 2; ++k) {
+        scene = values;
+        yawFollower = yaw;
+        pitchFollower = pitch;
+        fillLandscape(scene.envTexture, k == 0 ? 255 : 0);
+        renderFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        frames[k] = frameRgb();
+    }
+    const int width = glContextWidth();
+    int count = 0;
+    double sumX = 0;
+    for (std::size_t i = 0; i < frames[0].size(); i += 3) {
+        const unsigned char* white = &frames[0][i];
+        const unsigned char* black = &frames[1][i];
+        if (white[0] == black[0] && white[1] == black[1] && white[2] == black[2]) {
+            continue;
+        }
+        ++count;
+        sumX += static_cast<double>((i / 3) % static_cast<std::size_t>(width));
+        ASSERT_GE(white[0], 0.82 * 255 - 2) << "pixel " << i / 3;
+        ASSERT_GE(white[1], 0.82 * 0.75 * 255 - 2) << "pixel " << i / 3;
+        ASSERT_GE(white[2], 0.82 * 0.9 * 255 - 2) << "pixel " << i / 3;
+        ASSERT_LE(black[0], 0.18 * 255 + 2) << "pixel " << i / 3;
+    }
+    EXPECT_GT(count, 300) << count;
+    // The instrument stands on the axis the camera looks along.
+    EXPECT_NEAR(sumX / count / width, 0.5, 0.05);
 }
 
 TEST_F(Frame, FromBelowTheFloorIsCulledAndTheClearColourShowsAroundTheSlabs) {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <vector>
 
 #include "atmosphere.h"
@@ -60,6 +61,33 @@ class WindowsContext : public ::testing::Test {
     HDC dc = nullptr;
     HGLRC context = nullptr;
 };
+
+// The request names the window, OpenGL, a double buffer, RGBA and 32 colour bits, and 24 depth
+// bits, without which no depth buffer comes; everything else is zero. The format the system
+// grants for it has all of these.
+TEST_F(WindowsContext, PixelFormatIsADoubleBufferedRgbaWindowFormatWithDepth) {
+    const DWORD flags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    PIXELFORMATDESCRIPTOR expected{};
+    expected.nSize = 40;
+    expected.nVersion = 1;
+    expected.dwFlags = flags;
+    expected.iPixelType = PFD_TYPE_RGBA;
+    expected.cColorBits = 32;
+    expected.cDepthBits = 24;
+    const PIXELFORMATDESCRIPTOR request = saverPixelFormatRequest();
+    EXPECT_EQ(sizeof request, 40u);
+    EXPECT_EQ(std::memcmp(&request, &expected, sizeof request), 0);
+
+    PIXELFORMATDESCRIPTOR granted{};
+    ASSERT_NE(DescribePixelFormat(dc, GetPixelFormat(dc), sizeof granted, &granted), 0);
+    EXPECT_EQ(granted.dwFlags & flags, flags);
+    EXPECT_EQ(granted.iPixelType, PFD_TYPE_RGBA);
+    EXPECT_GE(granted.cColorBits, 24);
+    EXPECT_GE(granted.cDepthBits, 24);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_GE(depthBits, 24);
+}
 
 struct ModeCase {
     bool large;

@@ -82,6 +82,34 @@ class FullScreenSaverTest(unittest.TestCase):
             self.assertEqual(driver.wait_exit()[0], 0)
 
 
+@h.same_on_both_builds
+class TextureFailureTest(unittest.TestCase):
+    def test_a_picture_that_will_not_load_ends_it_with_one_and_lowers_the_running_state(self):
+        # A copy of the saver whose landscape picture has a header no loader accepts.
+        with open(os.path.join(h.TOP, "resources", "landscape256.bmp"), "rb") as picture:
+            header = picture.read()[14:14 + 64]  # as the resource holds it, without the file's
+        with open(h.SAVER_BUILT, "rb") as saver:
+            program = bytearray(saver.read())
+        at = program.find(header)
+        self.assertGreater(at, 0, "the landscape is not in the saver")
+        self.assertEqual(program.find(header, at + 1), -1)
+        program[at:at + 4] = (1000).to_bytes(4, "little")  # the header's own size
+        folder = h.prefix_path("C:\\broken picture")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "gyrolith.scr"), "wb") as out:
+            out.write(program)
+
+        self.assertEqual(h.saver_running_state(), 0)
+        with h.Driver() as driver:
+            line = "C:\\broken picture\\gyrolith.scr"
+            driver.run("app " + line)
+            driver.run('start "%s" /s' % line)
+            code, created = driver.wait_exit(h.START_TIMEOUT_MS)
+            self.assertEqual(code, 1)
+            self.assertIn("OpenGL", created)  # the state was up while the window was
+        self.assertEqual(h.saver_running_state(), 0)
+
+
 class PreviewTest(unittest.TestCase):
     def test_child_of_the_parent_with_its_outer_size_ends_with_the_parent(self):
         with h.Driver() as driver:

@@ -3,12 +3,13 @@ SHELL := /bin/bash
 PREFIX ?= /usr/local
 DESTDIR ?=
 ARGS ?= /s
-SOAK_FRAMES ?= 60000
+SOAK_FRAMES ?= 10000
+LONG_SOAK_FRAMES ?= 60000
 JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: deps build native linux win32 win64 test unit gl fuzz resources wine hack run run-linux install deb bench format clean
+.PHONY: deps build native linux win32 win64 test unit gl fuzz resources wine hack run run-linux install deb bench soak format clean
 
 deps:
 	@bash scripts/deps.sh
@@ -73,8 +74,13 @@ deb: deps linux
 
 bench: build
 	@bash bench/run.sh
-	@echo "long soak: $(SOAK_FRAMES) frames with random input, sanitizers on"
+	@echo "soak: $(SOAK_FRAMES) frames with random input, sanitizers on"
 	GYROLITH_SOAK_FRAMES=$(SOAK_FRAMES) $(LSAN) $(XVFB) ./build/native/gl_tests --gtest_filter='Soak.*'
+
+# The long soak on its own, outside the bench's time.
+soak: native
+	@echo "long soak: $(LONG_SOAK_FRAMES) frames with random input, sanitizers on"
+	GYROLITH_SOAK_FRAMES=$(LONG_SOAK_FRAMES) $(LSAN) $(XVFB) ./build/native/gl_tests --gtest_filter='Soak.*'
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')

@@ -1,6 +1,6 @@
 # Measuring builds for make bench (bench/run.sh), never shipped and left out of the default
-# build: a saver that records its frames, the least OpenGL program beside it, and the native
-# frame benchmark and profiling drivers.
+# build: a saver that records its frames, the same with parts of the frame left out, the least
+# OpenGL program beside them, and the native frame benchmark and profiling drivers.
 set(bench_dir ${CMAKE_SOURCE_DIR}/bench)
 
 if(WIN32)
@@ -14,13 +14,25 @@ if(WIN32)
   target_link_libraries(gyrolith_bench PRIVATE gyrolith_host psapi ${static_link})
   target_compile_options(gyrolith_bench PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
 
+  # The same measuring saver drawing the frame with a part left out (bench/win32/part_render.cpp).
+  add_executable(gyrolith_parts WIN32 EXCLUDE_FROM_ALL host/main.cpp
+                 ${bench_dir}/win32/bench_entry.cpp ${bench_dir}/win32/frame_record.cpp
+                 ${bench_dir}/win32/part_render.cpp ${bench_dir}/common/part_frame.cpp
+                 ${bench_dir}/common/fresh_run.cpp resources/gyrolith.rc)
+  set_target_properties(gyrolith_parts PROPERTIES SUFFIX .scr)
+  target_compile_definitions(gyrolith_parts PRIVATE $<$<COMPILE_LANGUAGE:CXX>:WinMain=gyrolithWinMain>)
+  target_include_directories(gyrolith_parts PRIVATE ${bench_dir}/win32 ${bench_dir}/common)
+  target_link_libraries(gyrolith_parts PRIVATE gyrolith_host psapi ${static_link})
+  target_compile_options(gyrolith_parts PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
+
   add_executable(minimal_gl WIN32 EXCLUDE_FROM_ALL ${bench_dir}/win32/minimal_gl.cpp
                  ${bench_dir}/win32/frame_record.cpp)
   target_include_directories(minimal_gl PRIVATE ${bench_dir}/win32)
   target_link_libraries(minimal_gl PRIVATE opengl32 gdi32 user32 psapi ${static_link})
 else()
   find_package(benchmark QUIET)
-  set(bench_native_support ${bench_dir}/native/bench_run.cpp ${bench_dir}/common/fresh_run.cpp)
+  set(bench_native_support ${bench_dir}/native/bench_run.cpp ${bench_dir}/common/fresh_run.cpp
+      ${bench_dir}/common/part_frame.cpp)
   if(benchmark_FOUND)
     add_executable(frame_bench EXCLUDE_FROM_ALL ${bench_dir}/native/frame_bench.cpp
                    ${bench_native_support})

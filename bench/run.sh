@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make bench: builds the measuring targets (a native build of its own without sanitizers, and
 # the measuring Windows programs of both builds beside the shipped savers), checks the result
-# readers, and runs bench/benchmarks.py.
+# readers and that the frame the parts are measured on is the saver's own, and runs
+# bench/benchmarks.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,9 +12,10 @@ cmake -S . -B build/bench/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLITH_SA
 cmake --build build/bench/native -j2 --target frame_bench frame_run gyrolith_hack_bench minimal_glx
 for build in win32 win64; do
   cmake --preset $build >/dev/null
-  cmake --build build/$build -j2 --target gyrolith_bench minimal_gl
+  cmake --build build/$build -j2 --target gyrolith_bench gyrolith_parts minimal_gl
 done
 
 export PYTHONDONTWRITEBYTECODE=1 # no __pycache__ in the source tree
 python3 -m unittest discover -s bench -p "test_*.py" -q
+xvfb-run -a -s "-screen 0 640x480x24" build/bench/native/frame_run same 320x240 40
 python3 bench/benchmarks.py

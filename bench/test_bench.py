@@ -1,4 +1,4 @@
-"""Checks of the callgrind reading in benchmarks.py, on a small profile written by hand in the format
+"""Checks of the callgrind reading in instructions.py, on a small profile written by hand in the format
 that callgrind writes (compressed names, inlined files, calls into other objects)."""
 
 import os
@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import benchmarks as bench  # noqa: E402
+import instructions as bench  # noqa: E402
 
 PROFILE = """# callgrind format
 version: 1
@@ -127,6 +127,9 @@ class CallgrindProfileTest(unittest.TestCase):
         harness = os.path.join(bench.TOP, "bench", "native", "bench_run.cpp")
         self.assertEqual(bench.category(bench.FRAME_RUN, stage), "project")
         self.assertEqual(bench.category(bench.FRAME_RUN, harness), "harness")
+        geometry = os.path.join(bench.TOP, "build", "bench", "native", "freeglut_geometry",
+                                "fg_geometry.c")
+        self.assertEqual(bench.category(bench.FRAME_RUN, geometry), "freeglut")
         self.assertEqual(bench.category("/usr/lib/x86_64-linux-gnu/libglut.so.3.12.0", "???"),
                          "freeglut")
         self.assertEqual(bench.category("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", None),

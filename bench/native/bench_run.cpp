@@ -8,6 +8,7 @@
 #include "fake_clock.h"
 #include "frame.h"
 #include "fresh_run.h"
+#include "part_frame.h"
 #include "gl.h"
 
 #include <GL/freeglut_std.h>
@@ -67,6 +68,13 @@ void presentViewsFrame(const FrameView* views, int count, bool clearGaps) {
     clockMs += frameMilliseconds;
     setFakeMilliseconds(clockMs);
     renderFrameViews(views, count, clearGaps);
+    glutSwapBuffers();
+}
+
+void presentFrameWithout(FramePart left) {
+    clockMs += frameMilliseconds;
+    setFakeMilliseconds(clockMs);
+    renderFrameWithout(left);
     glutSwapBuffers();
 }
 

@@ -23,5 +23,8 @@ void presentFullFrame();
 // One full frame over several monitors' views of the window (renderFrameViews) and the swap, the
 // clock 16 milliseconds on.
 void presentViewsFrame(const FrameView* views, int count, bool clearGaps);
+// One frame with a part left out (part_frame.h), then the swap, the clock 16 milliseconds on.
+enum class FramePart;
+void presentFrameWithout(FramePart left);
 // One frame that only clears colour and depth, flushes and swaps, as a yardstick.
 void presentClearFrame();

@@ -1,16 +1,23 @@
-// The cost of a full frame (renderFrame and the swap) against a frame that only clears and
-// swaps on the same context, at two window sizes, each detail level, by day and by night; and a
-// frame over two monitors side by side (1024 x 768 and 800 x 600) against one of 1024 x 768.
-// Wall-clock time, since the rasterizer works on threads of its own. Needs an X display of at
-// least 1920 x 1080 (xvfb-run -s "-screen 0 1920x1080x24"); Google Benchmark's flags apply.
+// Frame costs with their yardstick beside each case: every iteration draws a block of the
+// case's frames and then a block of frames that only clear and swap on the same context, so
+// that both see the same load; the counters "frame_ms" and "clear_ms" are the case's frame and
+// the yardstick's, "ratio" the median over the iterations of one block over the other. And a
+// frame over two monitors side by side (1024 x 768 and 800 x 600) against one of 1024 x 768. Cases:
+// the full frame at two window sizes, each detail level, by day and by night, and at 1920 x 1080,
+// detail 2, night, the frame with each of its parts left out. Wall-clock time, since the rasterizer
+// works on threads of its own. Needs an X display of at least 1920 x 1080; Google Benchmark's flags
+// apply.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "atmosphere.h"
 #include "bench_run.h"
 #include "monitor_layout.h"
+#include "part_frame.h"
 
 namespace {
 
@@ -24,29 +31,58 @@ WindowSize sizes[] = {{1920, 1080, 0}, {800, 600, 0}};
 
 // Frames that compile the driver's shaders for the run's states are not the steady cost.
 constexpr int warmupFrames = 5;
+// Frames per block: long enough to hide the clock's grain, short enough to interleave often.
+constexpr int blockFrames = 8;
+
+template <typename Present> double blockSeconds(Present present) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < blockFrames; ++i) {
+        present();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <typename Present> void measure(benchmark::State& state, Present present) {
+    for (int i = 0; i < warmupFrames; ++i) {
+        present();
+        presentClearFrame();
+    }
+    // The iteration's time is the whole block, so that --benchmark_min_time counts the case's
+    // own frames as they are drawn.
+    double frameSeconds = 0;
+    double clearSeconds = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double block = blockSeconds(present);
+        state.SetIterationTime(block);
+        const double clear = blockSeconds(presentClearFrame);
+        frameSeconds += block / blockFrames;
+        clearSeconds += clear / blockFrames;
+        ratios.push_back(block / clear);
+    }
+    // The median of the blocks' own ratios: a burst of load elsewhere spoils a few pairs of
+    // blocks, not the repetition.
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["frame_ms"] =
+        benchmark::Counter(frameSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["clear_ms"] =
+        benchmark::Counter(clearSeconds * 1e3, benchmark::Counter::kAvgIterations);
+}
 
 void fullFrame(benchmark::State& state, const WindowSize* size, int detailLevel, bool day) {
     startBenchRun(size->window, size->width, size->height, detailLevel, day);
-    for (int i = 0; i < warmupFrames; ++i) {
-        presentFullFrame();
-    }
-    for (auto _ : state) {
-        presentFullFrame();
-    }
+    measure(state, presentFullFrame);
 }
 
-void clearFrame(benchmark::State& state, const WindowSize* size) {
+void partFrame(benchmark::State& state, const WindowSize* size, FramePart left) {
     startBenchRun(size->window, size->width, size->height, 2, false);
-    for (int i = 0; i < warmupFrames; ++i) {
-        presentClearFrame();
-    }
-    for (auto _ : state) {
-        presentClearFrame();
-    }
+    measure(state, [left] { presentFrameWithout(left); });
 }
 
 // The side-by-side layout of the Wine tests, drawn in a window over both monitors.
 WindowSize twoMonitorWindow = {1824, 768, 0};
+WindowSize oneMonitor = {1024, 768, 0};
 
 void twoMonitorFrame(benchmark::State& state, int detailLevel, bool day) {
     const WindowSize& size = twoMonitorWindow;
@@ -59,16 +95,16 @@ void twoMonitorFrame(benchmark::State& state, int detailLevel, bool day) {
         perspectiveFor(v.aspect, view.perspective);
         views.push_back(view);
     }
-    for (int i = 0; i < warmupFrames; ++i) {
-        presentViewsFrame(views.data(), static_cast<int>(views.size()), layout.gaps);
-    }
-    for (auto _ : state) {
-        presentViewsFrame(views.data(), static_cast<int>(views.size()), layout.gaps);
-    }
+    measure(state,
+            [&] { presentViewsFrame(views.data(), static_cast<int>(views.size()), layout.gaps); });
 }
 
 std::string sizeName(const WindowSize& size) {
     return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+void timed(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -78,31 +114,34 @@ int main(int argc, char** argv) {
     for (WindowSize& size : sizes) {
         size.window = openBenchWindow(size.width, size.height);
         const std::string name = sizeName(size);
-        benchmark::RegisterBenchmark(("clear/" + name).c_str(), clearFrame, &size)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
         for (int detail = 0; detail <= 2; ++detail) {
             for (bool day : {true, false}) {
                 const std::string full = "full/" + name + "/detail:" + std::to_string(detail) +
                                          (day ? "/day" : "/night");
-                benchmark::RegisterBenchmark(full.c_str(), fullFrame, &size, detail, day)
-                    ->UseRealTime()
-                    ->Unit(benchmark::kMillisecond);
+                timed(benchmark::RegisterBenchmark(full.c_str(), fullFrame, &size, detail, day));
             }
         }
     }
+    const struct {
+        const char* name;
+        FramePart part;
+    } parts[] = {{"none", FramePart::None},
+                 {"floor", FramePart::Floor},
+                 {"slabs", FramePart::Slabs},
+                 {"shadow", FramePart::Shadow},
+                 {"instrument", FramePart::Instrument}};
+    for (const auto& p : parts) {
+        const std::string name = std::string("without/") + sizeName(sizes[0]) + "/" + p.name;
+        timed(benchmark::RegisterBenchmark(name.c_str(), partFrame, &sizes[0], p.part));
+    }
     twoMonitorWindow.window = openBenchWindow(twoMonitorWindow.width, twoMonitorWindow.height);
-    static WindowSize oneMonitor = {1024, 768, 0};
     oneMonitor.window = openBenchWindow(oneMonitor.width, oneMonitor.height);
     for (bool day : {true, false}) {
         const std::string atmosphere = day ? "/day" : "/night";
-        benchmark::RegisterBenchmark(("monitors/one" + atmosphere).c_str(), fullFrame, &oneMonitor,
-                                     2, day)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("monitors/two" + atmosphere).c_str(), twoMonitorFrame, 2, day)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        timed(benchmark::RegisterBenchmark(("monitors/one" + atmosphere).c_str(), fullFrame,
+                                           &oneMonitor, 2, day));
+        timed(benchmark::RegisterBenchmark(("monitors/two" + atmosphere).c_str(), twoMonitorFrame,
+                                           2, day));
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

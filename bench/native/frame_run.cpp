@@ -7,6 +7,10 @@
 //   frame_run memory WIDTHxHEIGHT FRAMES MARK[,MARK...]
 //     FRAMES full frames at detail 2 by night; at each MARK frame prints
 //     "mark=FRAME RESIDENT PEAK_RESIDENT HEAP" in bytes (the heap as malloc counts it in use).
+//   frame_run same WIDTHxHEIGHT FRAMES
+//     for every detail level, day and night, FRAMES frames drawn by renderFrame and the same
+//     frames drawn by renderFrameWithout(FramePart::None); exits 1 at the first pixel that
+//     differs, so that the parts' costs are measured on the frame the saver draws.
 #include <malloc.h>
 #include <valgrind/callgrind.h>
 
@@ -16,6 +20,12 @@
 #include <vector>
 
 #include "bench_run.h"
+#include "fake_clock.h"
+#include "frame.h"
+#include "gl.h"
+#include "part_frame.h"
+
+#include <GL/freeglut_std.h>
 
 namespace {
 
@@ -96,6 +106,40 @@ int memory(int width, int height, long long frames, const char* markList) {
     return 0;
 }
 
+std::vector<unsigned char> framesOf(void (*render)(), int window, int width, int height, int detail,
+                                    bool day, int frames) {
+    startBenchRun(window, width, height, detail, day);
+    const std::size_t size = static_cast<std::size_t>(width) * height * 4;
+    std::vector<unsigned char> pixels(size * frames);
+    for (int i = 0; i < frames; ++i) {
+        setFakeMilliseconds(static_cast<std::uint32_t>(16 * (i + 1)));
+        render();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, &pixels[size * i]);
+        glutSwapBuffers();
+    }
+    return pixels;
+}
+
+int same(int width, int height, int frames) {
+    const int window = openBenchWindow(width, height);
+    for (int detail = 0; detail <= 2; ++detail) {
+        for (bool day : {true, false}) {
+            const auto saver = framesOf(renderFrame, window, width, height, detail, day, frames);
+            const auto parts = framesOf([] { renderFrameWithout(FramePart::None); }, window, width,
+                                        height, detail, day, frames);
+            if (saver != parts) {
+                std::fprintf(stderr, "frame_run same: detail %d %s: the frames differ\n", detail,
+                             day ? "day" : "night");
+                return 1;
+            }
+        }
+    }
+    std::printf("same: %d frames a case agree\n", frames);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,9 +151,13 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "memory") == 0 && parseSize(argv[2], width, height)) {
         return memory(width, height, std::atoll(argv[3]), argv[4]);
     }
+    if (argc == 4 && std::strcmp(argv[1], "same") == 0 && parseSize(argv[2], width, height)) {
+        return same(width, height, std::atoi(argv[3]));
+    }
     std::fprintf(stderr,
                  "usage: %s profile WIDTHxHEIGHT FRAMES WARMUP\n"
-                 "       %s memory WIDTHxHEIGHT FRAMES MARK[,MARK...]\n",
-                 argv[0], argv[0]);
+                 "       %s memory WIDTHxHEIGHT FRAMES MARK[,MARK...]\n"
+                 "       %s same WIDTHxHEIGHT FRAMES\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
 }

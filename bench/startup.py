@@ -1,0 +1,61 @@
+"""Start-up: from the start of the process to the first presented frame of /s, against
+minimal_gl.exe presenting one cleared frame, runs of the two alternating.
+"""
+
+import statistics
+
+from plumbing import (BUILDS, QUICK, minimal_of, ms, note, run_windows, saver_of, say, spread,
+                      table)
+
+STARTUP_RUNS = 2 if QUICK else 7
+
+
+def startup(envs):
+    """{(build, kind): records}; within a build the saver and minimal_gl.exe alternate, the
+    builds in turn."""
+    runs = {(b, kind): [] for b in BUILDS for kind in ("saver", "minimal")}
+    for i in range(STARTUP_RUNS):
+        for b in BUILDS:
+            for kind in (["saver", "minimal"] if i % 2 == 0 else ["minimal", "saver"]):
+                note("start-up %s-bit %s (run %d)" % (b, kind, i + 1))
+                program = saver_of(b) if kind == "saver" else minimal_of(b)
+                runs[(b, kind)].append(run_windows(envs[b], program, 1,
+                                                   detail=2 if kind == "saver" else None))
+    return runs
+
+
+def startup_table(runs, size):
+    say("### 4. Start-up")
+    say()
+    say("From the start of the process (wine launched, wineserver already running) to the "
+        "first presented frame, %d x %d, %d runs each alternating, medians. In-process: "
+        "from the Windows process's creation time." % (size[0], size[1], STARTUP_RUNS))
+    say()
+
+    def medians(key):
+        launch = statistics.median((r["first_present_unix_us"] - r["launch_unix_us"]) / 1000.0
+                                   for r in runs[key])
+        inside = statistics.median((r["first_present_unix_us"] - r["created_unix_us"]) / 1000.0
+                                   for r in runs[key])
+        return launch, inside
+
+    def pair_ratios(b, start):
+        return [(s["first_present_unix_us"] - s[start]) / (m["first_present_unix_us"] - m[start])
+                for s, m in zip(runs[(b, "saver")], runs[(b, "minimal")])]
+
+    rows = []
+    for b in BUILDS:
+        saver = medians((b, "saver"))
+        minimal = medians((b, "minimal"))
+        rows += [["%s-bit gyrolith /s (256-texel pictures)" % b, ms(saver[0]) + " ms",
+                  ms(saver[1]) + " ms"],
+                 ["%s-bit minimal_gl.exe (one cleared frame)" % b, ms(minimal[0]) + " ms",
+                  ms(minimal[1]) + " ms"],
+                 ["%s-bit ratio of the medians" % b, "%.2f" % (saver[0] / minimal[0]),
+                  "%.2f" % (saver[1] / minimal[1])],
+                 ["%s-bit ratio within each pair of runs" % b,
+                  spread(pair_ratios(b, "launch_unix_us")),
+                  spread(pair_ratios(b, "created_unix_us"))],
+                 ["%s-bit difference" % b, ms(saver[0] - minimal[0]) + " ms",
+                  ms(saver[1] - minimal[1]) + " ms"]]
+    table(["program", "launch to first frame", "process creation to first frame"], rows)

@@ -1,12 +1,12 @@
 // Frame costs with their yardstick beside each case: every iteration draws a block of the
 // case's frames and then a block of frames that only clear and swap on the same context, so
 // that both see the same load; the counters "frame_ms" and "clear_ms" are the case's frame and
-// the yardstick's, "ratio" the median over the iterations of one block over the other. And a
-// frame over two monitors side by side (1024 x 768 and 800 x 600) against one of 1024 x 768. Cases:
-// the full frame at two window sizes, each detail level, by day and by night, and at 1920 x 1080,
-// detail 2, night, the frame with each of its parts left out. Wall-clock time, since the rasterizer
-// works on threads of its own. Needs an X display of at least 1920 x 1080; Google Benchmark's flags
-// apply.
+// the yardstick's, "ratio" the median over the iterations of one block over the other. Cases:
+// the full frame at two window sizes, each detail level, by day and by night; at 1920 x 1080,
+// detail 2, night, the frame with each of its parts left out; and a frame over two monitors
+// side by side (1024 x 768 and 800 x 600) against one of 1024 x 768. Wall-clock time, since
+// the rasterizer works on threads of its own. Needs an X display of at least 1920 x 1080;
+// Google Benchmark's flags apply.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -8,6 +8,7 @@ import collections
 import json
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
@@ -121,9 +122,26 @@ def loader(env):
     return env.get("WINELOADER") or "wine"
 
 
+def prefix_arch(prefix):
+    """"win32" or "win64" as the prefix's registry records it; None without a prefix."""
+    try:
+        with open(os.path.join(prefix, "system.reg")) as f:
+            for line in f:
+                if line.startswith("#arch="):
+                    return line.strip()[len("#arch="):]
+    except OSError:
+        return None
+    return None
+
+
 def start_wine(display, build="32"):
     """A persistent wineserver for this display, so that no measured run pays its start."""
     env = wine_environment(display, build)
+    if prefix_arch(env["WINEPREFIX"]) not in (None, BUILDS[build]["arch"]):
+        # A prefix of the other width (an older bench made one whatever the build): Wine would
+        # refuse every program in it.
+        note("the %s-bit prefix is of the other width: making it anew" % build)
+        shutil.rmtree(env["WINEPREFIX"])
     if not os.path.isdir(os.path.join(env["WINEPREFIX"], "drive_c")):
         note("creating the %s-bit Wine prefix (once, about 20 s)" % build)
         subprocess.run([loader(env), "wineboot.exe", "-i"], env=env, stdout=subprocess.DEVNULL,

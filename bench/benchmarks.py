@@ -70,26 +70,26 @@ def main():
     note("native frames (frame_bench)")
     native = frame_cost.native(big_display)
     native_parts = parts.native(big_display)
-    envs = start_wines(big_display)
-    wine = {SIZES[0]: frame_cost.wine(envs, SIZES[0])}
-    wine_parts = parts.wine(envs)
-    startup_runs = startup.startup(envs)
-    stop_wines(envs)
+    wines = start_wines(big_display, SIZES[0])
+    wine = {SIZES[0]: frame_cost.wine(wines[0], SIZES[0])}
+    wine_parts = parts.wine(wines[0])
+    startup_runs = startup.startup(wines[0])
+    stop_wines(wines)
     linux = linux_hack.linux_frame_cost(big_display)
     profiles = instructions.profile_costs(big_display)
     stop_xvfb(big_server)
 
     for size in SIZES[1:]:
         display, server = start_xvfb(*size)
-        envs = start_wines(display)
-        wine[size] = frame_cost.wine(envs, size)
-        stop_wines(envs)
+        wines = start_wines(display, size)
+        wine[size] = frame_cost.wine(wines[0], size)
+        stop_wines(wines)
         stop_xvfb(server)
 
     small_display, small_server = start_xvfb(320, 240)
-    envs = start_wines(small_display)
-    wine_growth = memory.wine_growth_run(envs)
-    stop_wines(envs)
+    wines = start_wines(small_display, (320, 240))
+    wine_growth = memory.wine_growth_run(wines[0])
+    stop_wines(wines)
     native_marks, native_seconds = memory.native_memory(small_display)
     stop_xvfb(small_server)
 

@@ -154,13 +154,25 @@ def start_wine(display, build="32"):
     return env
 
 
-def start_wines(display):
-    return {build: start_wine(display, build) for build in BUILDS}
+def start_wines(display, size):
+    """Both builds' wineservers: the 32-bit one on `display`, the 64-bit one on an Xvfb of the
+    same size of its own, so that the two prefixes' programs never share one screen's focus (a
+    saver that loses it ends). Returns the environments and the servers."""
+    envs = {"32": start_wine(display, "32")}
+    servers = []
+    for build in list(BUILDS)[1:]:
+        own_display, server = start_xvfb(*size)
+        servers.append(server)
+        envs[build] = start_wine(own_display, build)
+    return envs, servers
 
 
-def stop_wines(envs):
+def stop_wines(wines):
+    envs, servers = wines
     for env in envs.values():
         stop_wine(env)
+    for server in servers:
+        stop_xvfb(server)
 
 
 def stop_wine(env):
@@ -192,8 +204,8 @@ def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosph
     if leave_out is not None:
         run_env["GYROLITH_BENCH_LEAVE_OUT"] = leave_out
     launch = time.time_ns() // 1000
-    subprocess.run([loader(env), program, "/s"], env=run_env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+    ended = subprocess.run([loader(env), program, "/s"], env=run_env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
     record = {"launch_unix_us": launch, "marks": []}
     try:
         with open(out.name) as f:
@@ -204,7 +216,8 @@ def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosph
                 elif key:
                     record[key] = float(value) if "." in value else int(value)
     except FileNotFoundError:
-        raise RuntimeError("%s wrote no record (did it start?)" % os.path.basename(program))
+        raise RuntimeError("%s wrote no record (did it start?), exit status %d" %
+                           (os.path.basename(program), ended.returncode))
     finally:
         if os.path.exists(out.name):
             os.unlink(out.name)

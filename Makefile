@@ -13,7 +13,7 @@ XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
 deps:
 	@bash scripts/deps.sh
-	@bash scripts/build_freeglut.sh
+	@bash scripts/fetch_freeglut_source.sh
 
 build: deps native linux win32 win64
 

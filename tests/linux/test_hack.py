@@ -84,26 +84,13 @@ def screen_size():
     return shot.width, shot.height
 
 
-def changed_box(a, b, x0=0, y0=0, width=None, height=None):
-    """The bounding box (left, top, right, bottom) of the pixels that differ between two
-    screenshots within a region, or None when none differs."""
-    width = a.width - x0 if width is None else width
-    height = a.height - y0 if height is None else height
-    left, top, right, bottom = None, None, None, None
-    for y in range(y0, y0 + height):
-        start = (y * a.width + x0) * 3
-        row_a = a.data[start:start + width * 3]
-        row_b = b.data[start:start + width * 3]
-        if row_a == row_b:
-            continue
-        xs = [i // 3 for i in range(0, width * 3, 3) if row_a[i:i + 3] != row_b[i:i + 3]]
-        left = xs[0] if left is None else min(left, xs[0])
-        right = xs[-1] if right is None else max(right, xs[-1])
-        top = y if top is None else top
-        bottom = y
-    if left is None:
-        return None
-    return x0 + left, top, x0 + right, bottom
+def differs(a, b, x, y, width, height):
+    """Whether two screenshots differ anywhere inside a region."""
+    for row in range(y, y + height):
+        start = (row * a.width + x) * 3
+        if a.data[start:start + width * 3] != b.data[start:start + width * 3]:
+            return True
+    return False
 
 
 def scene_columns(shot, x, y, width, height):
@@ -141,7 +128,7 @@ def wait_moving_picture(box, message):
     def moving():
         first = screenshot()
         time.sleep(0.3)
-        return changed_box(first, screenshot(), *box) is not None
+        return differs(first, screenshot(), *box)
 
     if not poll(moving, timeout=START_TIMEOUT, interval=0.1):
         raise AssertionError(message)
@@ -368,6 +355,15 @@ class PreviewTest(unittest.TestCase):
         self.assertEqual(hack.returncode, 0, errors)
         self.assertEqual(errors, "")
 
+    def test_sigint_and_sighup_end_it_with_status_0_too(self):
+        for number in (signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=signal.Signals(number).name):
+                hack = self.start_hack()
+                wait_scene_fills(self.child_box(), "the hack did not draw in the window")
+                hack.send_signal(number)
+                _, errors = hack.communicate(timeout=END_TIMEOUT)
+                self.assertEqual(hack.returncode, 0, errors)
+
     def test_ends_with_status_0_when_its_window_goes(self):
         hack = self.start_hack()
         wait_scene_fills(self.child_box(), "the hack did not draw in the window")
@@ -383,17 +379,49 @@ class OwnWindowTest(unittest.TestCase):
     def test_enter_switches_day_and_night_and_q_and_escape_end_it(self):
         for key in ("q", "Escape"):
             with self.subTest(key=key):
-                hack = subprocess.Popen([HACK, "--detail", "low"], env=hack_env(),
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True)
-                try:
-                    self.run_own_window(hack, key)
-                finally:
-                    if hack.poll() is None:
-                        hack.kill()
-                    hack.communicate(timeout=30)
+                self.run_own_window(self.start_own_window(), key)
 
-    def run_own_window(self, hack, key):
+    def start_own_window(self):
+        hack = subprocess.Popen([HACK, "--detail", "low"], env=hack_env(),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+
+        def stop():
+            if hack.poll() is None:
+                hack.kill()
+            hack.communicate(timeout=30)
+
+        self.addCleanup(stop)
+        return hack
+
+    def test_a_left_drag_turns_the_camera_below_the_floor_for_good(self):
+        hack = self.start_own_window()
+        shown = self.wait_shown()
+        if poll(lambda: self.atmosphere(shown), timeout=START_TIMEOUT) == "night":
+            subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
+        # By day the floor near the stage is lit to pure white; from below it is culled.
+        white = (255, 255, 255)
+
+        def lit_floor():
+            count = screenshot().count(white, *shown)
+            return count if count > 2000 else None
+
+        above = poll(lit_floor, timeout=START_TIMEOUT, interval=0.2)
+        self.assertIsNotNone(above, "no lit floor seen from above by day")
+        # 70 pixels down: pitch impulses that add up, through their decay, to about 181
+        # degrees, which the camera keeps: it swings on below the floor.
+        for step in (["mousemove", "512", "300"], ["mousedown", "1"], ["mousemove", "512", "370"],
+                     ["mouseup", "1"]):
+            subprocess.run(["xdotool"] + step, check=True, timeout=30)
+        self.assertTrue(poll(lambda: screenshot().count(white, *shown) < above // 10,
+                             timeout=START_TIMEOUT, interval=0.2),
+                        "the lit floor still shows after the drag")
+        time.sleep(2)  # how long the turn must last, not a wait for anything
+        self.assertLess(screenshot().count(white, *shown), above // 10, "the turn did not last")
+        self.assertIsNone(hack.poll(), "the drag ended the hack")
+
+    def wait_shown(self):
+        """Waits for the window and a moving picture in it; the part of it on the screen."""
         def viewable():
             result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
                                      "^gyrolith$"], capture_output=True, text=True, timeout=30)
@@ -407,6 +435,10 @@ class OwnWindowTest(unittest.TestCase):
         width, height = screen_size()
         shown = (0, 0, min(width, 1280), min(height, 720))
         wait_moving_picture(shown, "the hack's window shows no moving picture")
+        return shown
+
+    def run_own_window(self, hack, key):
+        shown = self.wait_shown()
         # Keys go where the pointer is: no window manager gives the focus here.
         subprocess.run(["xdotool", "mousemove", "500", "300"], check=True, timeout=30)
         atmosphere = poll(lambda: self.atmosphere(shown), timeout=START_TIMEOUT)

@@ -7,7 +7,8 @@ if(WIN32)
   # The saver's own entry, renamed, behind an entry that sets the frame hook.
   add_executable(gyrolith_bench WIN32 EXCLUDE_FROM_ALL host/main.cpp
                  ${bench_dir}/win32/bench_entry.cpp ${bench_dir}/win32/frame_record.cpp
-                 ${bench_dir}/common/fresh_run.cpp resources/gyrolith.rc)
+                 ${bench_dir}/common/fresh_run.cpp ${bench_dir}/common/run_steering.cpp
+                 resources/gyrolith.rc)
   set_target_properties(gyrolith_bench PROPERTIES SUFFIX .scr)
   target_compile_definitions(gyrolith_bench PRIVATE $<$<COMPILE_LANGUAGE:CXX>:WinMain=gyrolithWinMain>)
   target_include_directories(gyrolith_bench PRIVATE ${bench_dir}/win32 ${bench_dir}/common)
@@ -49,7 +50,7 @@ else()
   # GLX program beside it.
   add_executable(gyrolith_hack_bench EXCLUDE_FROM_ALL ${hack_sources}
                  ${bench_dir}/linux/hack_bench_entry.cpp ${bench_dir}/linux/frame_times.cpp
-                 ${bench_dir}/common/fresh_run.cpp)
+                 ${bench_dir}/common/fresh_run.cpp ${bench_dir}/common/run_steering.cpp)
   target_compile_definitions(gyrolith_hack_bench PRIVATE main=gyrolithMain)
   target_include_directories(gyrolith_hack_bench PRIVATE ${bench_dir}/linux ${bench_dir}/common)
   target_link_libraries(gyrolith_hack_bench PRIVATE ${hack_libraries})

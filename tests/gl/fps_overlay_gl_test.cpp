@@ -66,13 +66,7 @@ std::vector<unsigned char> secondFrame(bool day, bool overlay,
     renderFrame();
     std::vector<unsigned char> pixels = backBuffer();
 
-    glDeleteTextures(1, &scene.envTexture);
-    glDeleteTextures(1, &scene.marbleTexture);
-    glMatrixMode(GL_PROJECTION);
-    while (integer(GL_PROJECTION_STACK_DEPTH) > 1) {
-        glPopMatrix();
-    }
-    glMatrixMode(GL_MODELVIEW);
+    endSceneRun();
     return pixels;
 }
 

@@ -94,13 +94,7 @@ class Frame : public ::testing::Test {
 
     void TearDown() override {
         // Leave the context as a fresh setup expects it, for whatever test comes next.
-        glDeleteTextures(1, &scene.envTexture);
-        glDeleteTextures(1, &scene.marbleTexture);
-        glMatrixMode(GL_PROJECTION);
-        while (integer(GL_PROJECTION_STACK_DEPTH) > 1) {
-            glPopMatrix();
-        }
-        glMatrixMode(GL_MODELVIEW);
+        endSceneRun();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "gl_context.h"
 
 #include "gl.h"
+#include "scene_state.h"
 
 #include <GL/freeglut_std.h>
 
@@ -47,4 +48,15 @@ Rgb readBackPixel(int x, int y) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return Rgb{p[0], p[1], p[2]};
+}
+
+void endSceneRun() {
+    glDeleteTextures(1, &scene.envTexture);
+    glDeleteTextures(1, &scene.marbleTexture);
+    glMatrixMode(GL_PROJECTION);
+    GLint depth = 0;
+    for (glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth); depth > 1; --depth) {
+        glPopMatrix();
+    }
+    glMatrixMode(GL_MODELVIEW);
 }

@@ -14,3 +14,7 @@ struct Rgb {
     int r, g, b;
 };
 Rgb readBackPixel(int x, int y);
+
+// Deletes the run's two textures and leaves the projection stack holding the one matrix that a
+// fresh setupView expects, for whatever runs next on the context.
+void endSceneRun();

@@ -364,6 +364,16 @@ class PreviewTest(unittest.TestCase):
                 _, errors = hack.communicate(timeout=END_TIMEOUT)
                 self.assertEqual(hack.returncode, 0, errors)
 
+    def test_a_sigterm_followed_at_once_by_the_windows_end_is_status_0(self):
+        # As the daemon does it: the X errors of the lost window come after the request to end.
+        hack = self.start_hack()
+        wait_scene_fills(self.child_box(), "the hack did not draw in the window")
+        hack.send_signal(signal.SIGTERM)
+        subprocess.run(["xdotool", "windowkill", self.top], check=True, timeout=30)
+        _, errors = hack.communicate(timeout=END_TIMEOUT)
+        self.assertEqual(hack.returncode, 0, errors)
+        self.assertEqual(errors, "")
+
     def test_ends_with_status_0_when_its_window_goes(self):
         hack = self.start_hack()
         wait_scene_fills(self.child_box(), "the hack did not draw in the window")

@@ -152,9 +152,10 @@ XVisualInfo* visualOfWindow(Window window, int& width, int& height) {
 }
 
 XVisualInfo* chooseOwnVisual() {
-    int withDepth24[] = {
-        GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE,
-        8,        GLX_DEPTH_SIZE,   24,           None};
+    // clang-format off
+    int withDepth24[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
+                         GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, None};
+    // clang-format on
     XVisualInfo* visual = glXChooseVisual(host.display, DefaultScreen(host.display), withDepth24);
     if (visual == nullptr) {
         int anyDepth[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, None};

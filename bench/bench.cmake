@@ -19,7 +19,8 @@ if(WIN32)
   add_executable(gyrolith_parts WIN32 EXCLUDE_FROM_ALL host/main.cpp
                  ${bench_dir}/win32/bench_entry.cpp ${bench_dir}/win32/frame_record.cpp
                  ${bench_dir}/win32/part_render.cpp ${bench_dir}/common/part_frame.cpp
-                 ${bench_dir}/common/fresh_run.cpp resources/gyrolith.rc)
+                 ${bench_dir}/common/fresh_run.cpp ${bench_dir}/common/run_steering.cpp
+                 resources/gyrolith.rc)
   set_target_properties(gyrolith_parts PROPERTIES SUFFIX .scr)
   target_compile_definitions(gyrolith_parts PRIVATE $<$<COMPILE_LANGUAGE:CXX>:WinMain=gyrolithWinMain>)
   target_include_directories(gyrolith_parts PRIVATE ${bench_dir}/win32 ${bench_dir}/common)

@@ -93,16 +93,7 @@ class GoldenFrames : public ::testing::Test {
   protected:
     void SetUp() override { ensureGlContext(); }
 
-    void TearDown() override {
-        glDeleteTextures(1, &scene.envTexture);
-        glDeleteTextures(1, &scene.marbleTexture);
-        glMatrixMode(GL_PROJECTION);
-        GLint depth = 0;
-        for (glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth); depth > 1; --depth) {
-            glPopMatrix();
-        }
-        glMatrixMode(GL_MODELVIEW);
-    }
+    void TearDown() override { endSceneRun(); }
 };
 
 // A run as the saver starts it, on a fixed seed, clock and local time: the camera follows

@@ -17,7 +17,7 @@ target_include_directories(gyrolith_host PUBLIC ${common_includes})
 target_compile_definitions(gyrolith_host PUBLIC
   $<$<COMPILE_LANGUAGE:CXX>:GYROLITH_HOMEPAGE="${GYROLITH_HOMEPAGE}">
   $<$<COMPILE_LANGUAGE:CXX>:GYROLITH_CONTACT="${GYROLITH_CONTACT}">)
-target_link_libraries(gyrolith_host PUBLIC gyrolith_core gyrolith_platform_win32 user32 advapi32 shell32)
+target_link_libraries(gyrolith_host PUBLIC gyrolith_core gyrolith_platform_win32 user32 advapi32 shell32 ole32)
 
 set(static_link -static -static-libgcc -static-libstdc++)
 

@@ -10,10 +10,12 @@ class SaverContext {
 
     // passwordDelay from the system's screen-saver key (15 without it); clears promptActive.
     void readSystemSettings();
-    // mouseControl and detail from the saver's own key (1 and 2 without them).
+    // mouseControl and detail from the saver's own key (1 and 2 without them); only a
+    // 4-byte REG_DWORD counts.
     void readSettings();
     // Stores both settings as REG_DWORD, creating the key path where it is missing.
-    void writeSettings();
+    // False when the key cannot be created or a value cannot be written.
+    bool writeSettings();
 
     // Marks the close as the saver's own and posts WM_CLOSE to the window.
     void requestClose();

@@ -1,7 +1,8 @@
-// The shell and registry results are not checked: a link that no handler opens shows
-// nothing, and a store that fails leaves the registry as it was.
+// The shell's result is not checked: a link that no handler opens shows nothing. A store
+// that fails is told to the user, and the dialog stays open so that they can cancel.
 #include "settings_dialog.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "resources/resource.h"
@@ -33,7 +34,8 @@ void showSettings(HWND dialog) {
     }
 }
 
-void storeSettings(HWND dialog) {
+// False when the registry refused them; the scene's detail then stays as it was.
+bool storeSettings(HWND dialog) {
     saverContext->mouseControl = IsDlgButtonChecked(dialog, IDC_MOUSE_CONTROL) == BST_CHECKED;
     if (IsDlgButtonChecked(dialog, IDC_DETAIL_LOW) == BST_CHECKED) {
         saverContext->detail = 0;
@@ -42,11 +44,17 @@ void storeSettings(HWND dialog) {
     } else {
         saverContext->detail = 2; // no choice stores High
     }
-    saverContext->writeSettings();
+    if (!saverContext->writeSettings()) {
+        return false;
+    }
     scene.detailLevel = saverContext->detail;
+    return true;
 }
 
 } // namespace
+
+const char settingsNotStoredText[] =
+    "The settings could not be stored. Press Cancel to leave them as they were.";
 
 const char* linkAddress(int controlId) {
     switch (controlId) {
@@ -74,7 +82,10 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         ShellExecuteA(dialog, nullptr, linkAddress(id), nullptr, nullptr, SW_SHOWNORMAL);
         break;
     case IDOK:
-        storeSettings(dialog);
+        if (!storeSettings(dialog)) {
+            MessageBoxA(dialog, settingsNotStoredText, "Error", MB_OK | MB_ICONERROR);
+            break;
+        }
         EndDialog(dialog, IDOK);
         break;
     case IDCANCEL:
@@ -87,7 +98,13 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 }
 
 void runSettingsDialog(HWND owner) {
+    // The shell asks for COM on the thread that calls ShellExecute, in a single-threaded
+    // apartment, since a handler may be a COM object.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     // The dialog manager refuses a handle that names no window; such a dialog has no owner.
     DialogBoxParamA(appInstance, MAKEINTRESOURCEA(IDD_SETTINGS), IsWindow(owner) ? owner : nullptr,
                     settingsDialogProc, 0);
+    if (SUCCEEDED(com)) {
+        CoUninitialize();
+    }
 }

@@ -9,7 +9,10 @@ namespace {
 
 const char* const savers = "Software\\Pellmark";
 
+void grantAll(const char* keyPath);
+
 void deleteTree(const char* path) {
+    grantAll(saverSettingsKey);
     RegDeleteTreeA(HKEY_CURRENT_USER, path);
 }
 
@@ -96,29 +99,115 @@ TEST_F(SaverContextRegistry, AMissingValueBesideAPresentOneTakesItsDefault) {
     EXPECT_EQ(context.detail, 1);
 }
 
-// The value's type is not checked; one longer than four bytes does not fit and is ignored.
-TEST_F(SaverContextRegistry, ValuesOfAnotherTypeOrSize) {
-    setValue(saverSettingsKey, "Rotate", REG_SZ, "0", 2);
-    const unsigned long long eightBytes = 0x0000000100000000ull;
-    setValue(saverSettingsKey, "Detail", REG_QWORD, &eightBytes, sizeof eightBytes);
-    setValue(systemSaverKey, "Password Delay", REG_SZ, "12345", 6);
-    context.readSystemSettings();
-    context.readSettings();
-    EXPECT_EQ(context.mouseControl, '0'); // the string's bytes, read as a number
-    EXPECT_EQ(context.detail, 2);
-    EXPECT_EQ(context.passwordDelay, 15u);
-
+// Only a 4-byte REG_DWORD is a setting (the system's delay may also be 4 bytes of REG_BINARY);
+// anything else leaves that setting at its default, while a DWORD out of range is kept.
+TEST_F(SaverContextRegistry, OnlyFourByteNumbersCount) {
+    const DWORD seven = 7;
     const unsigned char twoBytes[2] = {0x05, 0x01};
-    setValue(systemSaverKey, "Password Delay", REG_BINARY, twoBytes, sizeof twoBytes);
-    context.readSystemSettings();
-    EXPECT_EQ(context.passwordDelay, 0x105u);
+    const unsigned char fourBytes[4] = {0x2A, 0, 0, 0};
+    const unsigned long long eightBytes = 0x0000000100000000ull;
+    struct Case {
+        const char* name;
+        DWORD type;
+        const void* data;
+        DWORD size;
+        std::int32_t setting; // Rotate and Detail
+        std::uint32_t delay;  // Password Delay
+    };
+    const Case cases[] = {
+        {"REG_SZ \"0\"", REG_SZ, "0", 2, -1, 15},
+        {"REG_SZ \"1\"", REG_SZ, "1", 2, -1, 15},
+        {"empty REG_BINARY", REG_BINARY, "", 0, -1, 15},
+        {"empty REG_DWORD", REG_DWORD, "", 0, -1, 15},
+        {"two bytes", REG_BINARY, twoBytes, sizeof twoBytes, -1, 15},
+        {"four bytes of REG_BINARY", REG_BINARY, fourBytes, sizeof fourBytes, -1, 42},
+        {"REG_QWORD", REG_QWORD, &eightBytes, sizeof eightBytes, -1, 15},
+        {"REG_DWORD 7", REG_DWORD, &seven, sizeof seven, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setValue(saverSettingsKey, "Rotate", c.type, c.data, c.size);
+        setValue(saverSettingsKey, "Detail", c.type, c.data, c.size);
+        setValue(systemSaverKey, "Password Delay", c.type, c.data, c.size);
+        context.readSystemSettings();
+        context.readSettings();
+        EXPECT_EQ(context.mouseControl, c.setting < 0 ? 1 : c.setting);
+        EXPECT_EQ(context.detail, c.setting < 0 ? 2 : c.setting);
+        EXPECT_EQ(context.passwordDelay, c.delay);
+    }
+}
+
+// A key whose owner, like an administrator's lock, grants the user reading and nothing more.
+void grantReadOnly(const char* keyPath) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    ASSERT_TRUE(
+        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+    alignas(DWORD) BYTE aclBuffer[256];
+    PACL acl = reinterpret_cast<PACL>(aclBuffer);
+    ASSERT_TRUE(InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION));
+    ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone));
+    SECURITY_DESCRIPTOR descriptor;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE));
+    ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
+    RegCloseKey(key);
+    FreeSid(everyone);
+}
+
+// Lifts the lock again, so that the key can be deleted.
+void grantAll(const char* keyPath) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, WRITE_DAC, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE); // no DACL: everyone, all
+    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
+    RegCloseKey(key);
+}
+
+TEST_F(SaverContextRegistry, KeysTheUserMayOnlyReadAreRead) {
+    setDword(saverSettingsKey, "Rotate", 0);
+    setDword(saverSettingsKey, "Detail", 1);
+    grantReadOnly(saverSettingsKey);
+    HKEY probe = nullptr;
+    const LONG fullAccess =
+        RegOpenKeyExA(HKEY_CURRENT_USER, saverSettingsKey, 0, KEY_ALL_ACCESS, &probe);
+    if (fullAccess == ERROR_SUCCESS) {
+        RegCloseKey(probe);
+    }
+    EXPECT_EQ(fullAccess, ERROR_ACCESS_DENIED) << "the lock does not hold";
+
+    context.readSettings();
+    EXPECT_EQ(context.mouseControl, 0);
+    EXPECT_EQ(context.detail, 1);
+    grantAll(saverSettingsKey);
+}
+
+// The store fails when the key cannot be created: a non-volatile key under a volatile one.
+TEST_F(SaverContextRegistry, WriteReportsAKeyThatCannotBeCreated) {
+    HKEY parent = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Pellmark\\QUINTAROS", 0, nullptr,
+                              REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &parent, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(parent);
+    EXPECT_FALSE(context.writeSettings());
+
+    deleteTree(savers);
+    EXPECT_TRUE(context.writeSettings());
 }
 
 TEST_F(SaverContextRegistry, WriteCreatesTheWholePathWithTwoDwords) {
     const SystemDelay before = systemDelay();
     context.mouseControl = 0;
     context.detail = 1;
-    context.writeSettings();
+    EXPECT_TRUE(context.writeSettings());
     DWORD value = 0, type = 0;
     ASSERT_TRUE(readDword(saverSettingsKey, "Rotate", value, type));
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdint>
 #include <iterator>
@@ -400,6 +401,71 @@ TEST_F(SettingsDialog, CancelEscapeAndCloseBoxStoreNothing) {
     }
 }
 
+// A store that fails: the settings key cannot be created under a volatile parent.
+HWND errorBoxOwner = nullptr;
+std::string errorBoxText;
+bool dialogOpenAfterBox = false;
+
+BOOL CALLBACK findErrorBox(HWND window, LPARAM) {
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (std::string(className) == "#32770" && windowText(window) == "Error") {
+        errorBoxOwner = GetWindow(window, GW_OWNER);
+        errorBoxText = windowText(GetDlgItem(window, 0xFFFF));
+        PostMessageA(window, WM_COMMAND, IDOK, 0);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK noteErrorBox(HWND window, LPARAM gone) {
+    if (windowText(window) == "Error") {
+        *reinterpret_cast<bool*>(gone) = false;
+    }
+    return TRUE;
+}
+
+// First answers the box; once it is gone, notes whether the dialog is still there and
+// cancels it.
+void CALLBACK answerErrorBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (errorBoxOwner == nullptr) {
+        EnumThreadWindows(GetCurrentThreadId(), findErrorBox, 0);
+        return;
+    }
+    bool boxGone = true;
+    EnumThreadWindows(GetCurrentThreadId(), noteErrorBox, reinterpret_cast<LPARAM>(&boxGone));
+    if (boxGone) {
+        KillTimer(nullptr, timer);
+        dialogOpenAfterBox = runningDialog != nullptr && IsWindow(runningDialog);
+        PostMessageA(runningDialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+TEST_F(SettingsDialog, OkThatCannotStoreSaysSoAndStaysOpen) {
+    startWith({-1, -1});
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Pellmark");
+    HKEY parent = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Pellmark\\QUINTAROS", 0, nullptr,
+                              REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &parent, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(parent);
+    errorBoxOwner = nullptr;
+    errorBoxText.clear();
+    dialogOpenAfterBox = false;
+
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, answerErrorBox);
+    const INT_PTR result = runScripted({click(mouseBox), click(IDOK)});
+    KillTimer(nullptr, timer);
+
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_NE(errorBoxOwner, nullptr) << "no message box owned by the dialog";
+    EXPECT_EQ(errorBoxText, settingsNotStoredText);
+    EXPECT_TRUE(dialogOpenAfterBox);
+    EXPECT_FALSE(settingsKeyExists());
+    EXPECT_EQ(scene.detailLevel, -5);
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Pellmark");
+}
+
 // ---- The entry's modal run ----
 
 HWND ownerSeen = nullptr;
@@ -462,6 +528,46 @@ TEST_F(SettingsDialog, EntryRunsItModallyWithTheGivenOwner) {
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_FALSE(settingsKeyExists());
     DestroyWindow(owner);
+}
+
+// The shell wants a single-threaded apartment on the thread that calls ShellExecute.
+HRESULT comWhileOpen = E_FAIL;
+
+BOOL CALLBACK probeComInDialog(HWND window, LPARAM) {
+    if (windowText(window) != caption) {
+        return TRUE;
+    }
+    comWhileOpen = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(comWhileOpen)) {
+        CoUninitialize();
+    }
+    sawDialog = true;
+    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    return FALSE;
+}
+
+void CALLBACK probeCom(HWND, UINT, UINT_PTR timer, DWORD) {
+    sawDialog = false;
+    EnumThreadWindows(GetCurrentThreadId(), probeComInDialog, 0);
+    if (sawDialog) {
+        KillTimer(nullptr, timer);
+    }
+}
+
+TEST_F(SettingsDialog, RunsInASingleThreadedApartment) {
+    startWith({-1, -1});
+    comWhileOpen = E_FAIL;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, probeCom);
+    runSettingsDialog(nullptr);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(comWhileOpen, S_FALSE) << "COM was not initialised as an apartment";
+
+    // And left as it was found.
+    const HRESULT after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    EXPECT_EQ(after, S_OK);
+    if (SUCCEEDED(after)) {
+        CoUninitialize();
+    }
 }
 
 } // namespace

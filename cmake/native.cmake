@@ -31,7 +31,7 @@ endif()
 enable_testing()
 
 file(GLOB unit_sources CONFIGURE_DEPENDS tests/unit/*.cpp)
-add_executable(unit_tests ${unit_sources})
+add_executable(unit_tests ${unit_sources} tests/support/camera_table.cpp)
 target_link_libraries(unit_tests PRIVATE gyrolith_host_rules gyrolith_hack_rules gyrolith_core gyrolith_platform_fake
                       GTest::gtest_main)
 target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
@@ -51,6 +51,8 @@ foreach(source IN LISTS tool_sources)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE gyrolith_core gyrolith_platform_fake ${glut_window_libraries})
 endforeach()
+target_sources(camera_table PRIVATE tests/support/camera_table.cpp)
+target_include_directories(camera_table PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/bench.cmake)
   include(${CMAKE_SOURCE_DIR}/bench/bench.cmake)

@@ -46,7 +46,9 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 file(GLOB win32_test_sources CONFIGURE_DEPENDS tests/win32/*.cpp)
 if(win32_test_sources)
-  add_executable(win32_tests ${win32_test_sources} resources/gyrolith.rc)
+  # The camera bit test runs here too, against the native build's table.
+  add_executable(win32_tests ${win32_test_sources} resources/gyrolith.rc
+                 tests/unit/camera_bits_test.cpp tests/support/camera_table.cpp)
   target_link_libraries(win32_tests PRIVATE gyrolith_host gyrolith_embedded_pictures gtest_main ${static_link})
   target_include_directories(win32_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_options(win32_tests PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)

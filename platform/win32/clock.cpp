@@ -1,5 +1,7 @@
-// Time services on Windows: the multimedia timer and the C library's local time.
+// Time services on Windows: the multimedia timer and the C library's local time, through its
+// 64-bit functions: this toolchain's time_t is 32 bits and would stop the hands in 2038.
 #include "clock.h"
+#include "local_time.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -17,19 +19,23 @@ std::uint32_t systemMilliseconds() {
 }
 
 bool systemLocalTime(LocalTime& out) {
-    std::time_t now = std::time(nullptr);
-    if (now == static_cast<std::time_t>(-1)) {
+    const __time64_t now = _time64(nullptr);
+    if (now == static_cast<__time64_t>(-1)) {
         return false;
     }
-    std::tm* local = std::localtime(&now);
+    return localTimeOfDayAt(now, out);
+}
+
+} // namespace
+
+bool localTimeOfDayAt(__time64_t seconds, LocalTime& out) {
+    std::tm* local = _localtime64(&seconds);
     if (local == nullptr) {
         return false;
     }
     out = LocalTime{local->tm_hour, local->tm_min, local->tm_sec};
     return true;
 }
-
-} // namespace
 
 void holdClock(bool held) {
     if (held && !clockHeld) {

@@ -33,3 +33,19 @@ std::int32_t countedMove(std::int32_t moves) {
 bool losesActivation(std::uintptr_t wParam) {
     return (wParam & 0xFFFFu) == 0;
 }
+
+bool swallowsSystemCommand(std::uintptr_t wParam) {
+    // SC_SIZE, SC_MOVE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE, SC_RESTORE, SC_SCREENSAVE.
+    switch (wParam & 0xFFF0u) {
+    case 0xF000:
+    case 0xF010:
+    case 0xF020:
+    case 0xF030:
+    case 0xF060:
+    case 0xF120:
+    case 0xF140:
+        return true;
+    default:
+        return false;
+    }
+}

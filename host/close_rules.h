@@ -31,3 +31,8 @@ std::int32_t countedMove(std::int32_t moves);
 // WM_ACTIVATE, WM_ACTIVATEAPP and WM_NCACTIVATE: the window or program loses activation
 // when the low 16 bits of wParam are zero.
 bool losesActivation(std::uintptr_t wParam);
+
+// WM_SYSCOMMAND in the full-screen saver: true for the commands it swallows, those that would
+// close, minimise, maximise, restore, move or size it, and a request to start a screen saver.
+// The low four bits of the command are the system's own and do not count.
+bool swallowsSystemCommand(std::uintptr_t wParam);

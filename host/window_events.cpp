@@ -14,6 +14,7 @@ POINT dragAnchor = {0, 0};
 bool leftDragging = false;
 bool rightDragging = false;
 std::int32_t mouseMoveCount = 0;
+BOOL(WINAPI* readCursorPosition)(LPPOINT) = GetCursorPos;
 
 namespace {
 
@@ -47,10 +48,13 @@ void applyCloseRule(HWND window) {
 }
 
 // The position comes from the cursor itself, not from the message, so that the step is the
-// true one since the anchor.
+// true one since the anchor. A position that cannot be read (another desktop has the input)
+// counts as no move at all, not as a jump to the screen's corner.
 void applyMoveRule() {
     POINT position{};
-    GetCursorPos(&position);
+    if (!readCursorPosition(&position)) {
+        return;
+    }
     const int dx = cursorStep(dragAnchor.x, position.x);
     const int dy = cursorStep(dragAnchor.y, position.y);
     if (saverContext->mouseControl == 0) {
@@ -63,6 +67,13 @@ void applyMoveRule() {
     // The drag handlers see every step, the one that requested a close included.
     saverDrag(leftDragging, rightDragging, dx, dy);
     dragAnchor = position;
+}
+
+void anchorAtCursor() {
+    POINT position{};
+    if (readCursorPosition(&position)) {
+        dragAnchor = position;
+    }
 }
 
 } // namespace
@@ -106,8 +117,9 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         }
         break;
     case WM_SYSCOMMAND:
-        // Alt+F4 and a system request to start a screen saver are swallowed.
-        if (runMode == RunMode::Saver && (wParam == SC_SCREENSAVE || wParam == SC_CLOSE)) {
+        // Alt+F4, a system request to start a screen saver, and whatever would minimise, move
+        // or resize the full-screen window are swallowed.
+        if (runMode == RunMode::Saver && swallowsSystemCommand(wParam)) {
             return 0;
         }
         break;
@@ -123,14 +135,14 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         break;
     case WM_LBUTTONDOWN:
         leftDragging = true;
-        GetCursorPos(&dragAnchor);
+        anchorAtCursor();
         break;
     case WM_LBUTTONUP:
         leftDragging = false;
         break;
     case WM_RBUTTONDOWN:
         rightDragging = true;
-        GetCursorPos(&dragAnchor);
+        anchorAtCursor();
         break;
     case WM_RBUTTONUP:
         rightDragging = false;

@@ -10,4 +10,7 @@ extern bool leftDragging;           // the left button went down and has not com
 extern bool rightDragging;          // the same for the right button
 extern std::int32_t mouseMoveCount; // moves the move rule saw with mouse control off
 
+// Where the input state reads the cursor: GetCursorPos, unless a test puts in its own.
+extern BOOL(WINAPI* readCursorPosition)(LPPOINT);
+
 LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -134,4 +134,29 @@ TEST(ActivationRule, LossIsALowWordOfZero) {
     }
 }
 
+TEST(SystemCommandRule, SwallowsWhatWouldCloseMoveOrResizeTheSaver) {
+    const struct {
+        std::uintptr_t wParam;
+        bool swallowed;
+    } cases[] = {
+        {0xF060, true},  // SC_CLOSE, Alt+F4
+        {0xF140, true},  // SC_SCREENSAVE
+        {0xF020, true},  // SC_MINIMIZE
+        {0xF030, true},  // SC_MAXIMIZE
+        {0xF120, true},  // SC_RESTORE
+        {0xF010, true},  // SC_MOVE
+        {0xF012, true},  // SC_MOVE by the caption, low bits set by the system
+        {0xF000, true},  // SC_SIZE
+        {0xF008, true},  // SC_SIZE from the bottom right corner
+        {0xF100, false}, // SC_KEYMENU, F10 and Alt
+        {0xF170, false}, // SC_MONITORPOWER
+        {0xF130, false}, // SC_TASKLIST
+        {0xF040, false}, // SC_NEXTWINDOW
+        {0x0001, false}, // an item of a window's own menu
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(swallowsSystemCommand(c.wParam), c.swallowed) << std::hex << c.wParam;
+    }
+}
+
 } // namespace

@@ -108,6 +108,28 @@ class MouseControlOnTest(unittest.TestCase):
             saver.key("a")
             saver.assert_ends("a key")
 
+    def test_minimise_maximise_restore_move_and_size_are_swallowed(self):
+        # Sent, so that each is handled when the driver's call returns; a move or size that
+        # got through would start the system's modal loop and the call would time out.
+        with SaverSession(self) as saver:
+            hwnd = saver.window["hwnd"]
+            for command in ("SC_MINIMIZE", "SC_MAXIMIZE", "SC_RESTORE", "SC_MOVE", "0xF012",
+                            "SC_SIZE", "0xF008"):
+                with self.subTest(command=command):
+                    reply = saver.driver.run("send %s WM_SYSCOMMAND %s" % (hwnd, command),
+                                             check=False)
+                    self.assertTrue(reply.ok, "%s was not handled at once: %s"
+                                    % (command, reply.error))
+                    now = saver.driver.run("window %s" % hwnd).first("window")
+                    style = int(now["style"], 16)
+                    self.assertFalse(style & 0x20000000, "minimised by " + command)
+                    self.assertFalse(style & 0x01000000, "maximised by " + command)
+                    self.assertEqual(now["visible"], "1")
+                    self.assertEqual(now["rect"], saver.window["rect"])
+            self.assertEqual(h.saver_running_state(), 1)
+            h.xdotool("key", "a")
+            saver.assert_ends("a key")
+
 
 class MouseControlOffTest(unittest.TestCase):
     @classmethod

@@ -2,6 +2,8 @@
 
 #include "atmosphere.h"
 #include "frame.h"
+#include "gl.h"
+#include "gl_extensions.h"
 #include "monitor_layout.h"
 #include "process_end.h"
 #include "run_mode.h"
@@ -15,8 +17,17 @@ HWND saverWindow = nullptr;
 
 namespace {
 
+// The set-up's failures: the box stays above everything until the user presses OK. The
+// saver's window goes first, since it would cover the box and its close rules would take the
+// box's activation for a reason to close; the quit that its end posts is taken back, or it
+// would end the box's own loop at once.
 void showError(const char* text) {
-    MessageBoxA(nullptr, text, "Error", MB_OK);
+    if (saverWindow != nullptr) {
+        DestroyWindow(saverWindow);
+        MSG quit{};
+        PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+    MessageBoxA(nullptr, text, "Error", MB_OK | MB_SYSTEMMODAL | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
 void setSaverRunning(BOOL running) {
@@ -32,8 +43,34 @@ void swapWindowBuffers(void* dc) {
     SwapBuffers(static_cast<HDC>(dc));
 }
 
+template <typename Entry> Entry glEntry(const char* name) {
+    return reinterpret_cast<Entry>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
+}
+
+// WGL's list through either of its entries; some drivers name WGL's extensions in GL's list.
+bool offersSwapControl(HDC dc) {
+    const char* const name = "WGL_EXT_swap_control";
+    using ListForDc = const char*(WINAPI*)(HDC);
+    using List = const char*(WINAPI*)();
+    if (auto arb = glEntry<ListForDc>("wglGetExtensionsStringARB")) {
+        if (namesExtension(arb(dc), name)) {
+            return true;
+        }
+    }
+    if (auto ext = glEntry<List>("wglGetExtensionsStringEXT")) {
+        if (namesExtension(ext(), name)) {
+            return true;
+        }
+    }
+    return namesExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+}
+
 // One swap per display refresh where the driver offers it, so the loop does not burn a core.
-void requestSwapInterval() {
+// An address alone proves nothing: a driver may resolve entries it does not support.
+void requestSwapInterval(HDC dc) {
+    if (!offersSwapControl(dc)) {
+        return;
+    }
     using SwapInterval = BOOL(WINAPI*)(int);
     auto proc = reinterpret_cast<SwapInterval>(
         reinterpret_cast<void (*)()>(wglGetProcAddress("wglSwapIntervalEXT")));
@@ -118,6 +155,17 @@ PIXELFORMATDESCRIPTOR saverPixelFormatRequest() {
 }
 
 void runSaverWindow(HWND parent, int showCommand) {
+    const bool fullScreen = runMode == RunMode::Saver;
+    // One full-screen saver at a time: a second would take the activation, end the first and
+    // have the first lower the running state under it. Held until the process ends.
+    if (fullScreen) {
+        HANDLE single = CreateMutexA(nullptr, FALSE, "gyrolith full-screen saver");
+        if (single != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+            CloseHandle(single);
+            return;
+        }
+    }
+
     WNDCLASSA windowClass{};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = saverWindowProc;
@@ -128,7 +176,6 @@ void runSaverWindow(HWND parent, int showCommand) {
         return;
     }
 
-    const bool fullScreen = runMode == RunMode::Saver;
     DWORD style = WS_POPUP | WS_VISIBLE;
     // Every monitor: with one, the virtual screen is the screen itself at 0, 0.
     const ScreenRect screen = virtualScreen();
@@ -178,7 +225,7 @@ void runSaverWindow(HWND parent, int showCommand) {
     }
     HGLRC context = wglCreateContext(dc);
     wglMakeCurrent(dc, context);
-    requestSwapInterval();
+    requestSwapInterval(dc);
 
     startSaverScene(width, height);
     if (fullScreen) {

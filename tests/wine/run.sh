@@ -22,7 +22,7 @@ for tool in wine wineboot wineserver Xvfb xdotool xwd convert xrandr python3 "$w
 done
 for name in win32 win64; do
   for built in gyrolith.scr gyrolith_driver.exe fixtures/PASSWORD.CPL fixtures/MPR.DLL \
-               fixtures/library_probe.exe; do
+               fixtures/library_probe.exe fixtures/gyrolith_faults.scr; do
     if [ ! -f "$top/build/$name/$built" ]; then
       echo "wine tests: build/$name/$built is missing; run make build" >&2
       exit 1

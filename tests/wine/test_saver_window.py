@@ -110,6 +110,29 @@ class TextureFailureTest(unittest.TestCase):
         self.assertEqual(h.saver_running_state(), 0)
 
 
+@h.same_on_both_builds
+class SecondFullScreenRunTest(unittest.TestCase):
+    def test_a_second_run_ends_at_once_and_the_first_runs_on(self):
+        with h.Driver() as first, h.Driver() as second:
+            first.start_saver("/s")
+            window = first.find_saver_window()
+            self.assertEqual(h.saver_running_state(), 1)
+
+            second.start_saver("/s")
+            code, created = second.wait_exit()
+            self.assertEqual(code, 0, "the second run did not end at once")
+            self.assertEqual(created, [])
+
+            # The second run is over; from here the first must be as it was.
+            self.assertTrue(first.still_running_after(1000), "the first run ended")
+            self.assertEqual(first.run("window %s" % window["hwnd"]).first("window")["visible"],
+                             "1")
+            self.assertEqual(h.saver_running_state(), 1)
+            h.xdotool("key", "a")
+            self.assertEqual(first.wait_exit()[0], 0)
+        self.assertEqual(h.saver_running_state(), 0)
+
+
 class PreviewTest(unittest.TestCase):
     def test_child_of_the_parent_with_its_outer_size_ends_with_the_parent(self):
         with h.Driver() as driver:

@@ -24,3 +24,12 @@ add_executable(library_probe ${CMAKE_CURRENT_LIST_DIR}/library_probe.cpp
 set_target_properties(library_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${wine_fixture_dir})
 target_include_directories(library_probe PRIVATE ${CMAKE_SOURCE_DIR}/host)
 target_link_libraries(library_probe PRIVATE ${wine_tool_link})
+
+# The saver with one failure of its window's set-up forced (fault_entry.cpp), for the tests of
+# the error boxes. The shipped entry renamed, as in the measuring build.
+add_executable(gyrolith_faults WIN32 ${CMAKE_SOURCE_DIR}/host/main.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/fault_entry.cpp ${CMAKE_SOURCE_DIR}/resources/gyrolith.rc)
+set_target_properties(gyrolith_faults PROPERTIES SUFFIX .scr RUNTIME_OUTPUT_DIRECTORY ${wine_fixture_dir})
+target_compile_definitions(gyrolith_faults PRIVATE $<$<COMPILE_LANGUAGE:CXX>:WinMain=gyrolithWinMain>)
+target_link_libraries(gyrolith_faults PRIVATE gyrolith_host ${static_link})
+target_compile_options(gyrolith_faults PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)

@@ -115,7 +115,8 @@ class SecondFullScreenRunTest(unittest.TestCase):
     def test_a_second_run_ends_at_once_and_the_first_runs_on(self):
         with h.Driver() as first, h.Driver() as second:
             first.start_saver("/s")
-            window = first.find_saver_window()
+            hwnd = first.find_saver_window()["hwnd"]
+            h.wait_first_frame()
             self.assertEqual(h.saver_running_state(), 1)
 
             second.start_saver("/s")
@@ -124,12 +125,10 @@ class SecondFullScreenRunTest(unittest.TestCase):
             self.assertEqual(created, [])
 
             # The second run is over; from here the first must be as it was.
-            self.assertTrue(first.still_running_after(1000), "the first run ended")
-            self.assertEqual(first.run("window %s" % window["hwnd"]).first("window")["visible"],
-                             "1")
+            first.assert_keeps_running(hwnd, "a second /s run")
             self.assertEqual(h.saver_running_state(), 1)
-            h.xdotool("key", "a")
-            self.assertEqual(first.wait_exit()[0], 0)
+            first.key(hwnd, "a")
+            self.assertEqual(first.wait_ended("a key"), 0)
         self.assertEqual(h.saver_running_state(), 0)
 
 

@@ -127,7 +127,8 @@ class MouseControlOnTest(unittest.TestCase):
                     self.assertEqual(now["visible"], "1")
                     self.assertEqual(now["rect"], saver.window["rect"])
             self.assertEqual(h.saver_running_state(), 1)
-            h.xdotool("key", "a")
+            saver.assert_runs_on("the swallowed system commands")
+            saver.key("a")
             saver.assert_ends("a key")
 
 

@@ -3,7 +3,7 @@ find_package(OpenGL REQUIRED)
 find_package(GTest REQUIRED)
 find_library(GLUT_LIBRARY NAMES glut REQUIRED)
 
-add_library(gyrolith_platform_posix STATIC platform/posix/clock.cpp
+add_library(gyrolith_platform_posix STATIC platform/posix/clock.cpp ${system_clock}
             platform/common/embedded_picture_reader.cpp ${platform_common})
 target_include_directories(gyrolith_platform_posix PUBLIC ${common_includes})
 target_link_libraries(gyrolith_platform_posix PUBLIC gyrolith_embedded_pictures)

@@ -3,7 +3,8 @@
 add_compile_definitions(FREEGLUT_STATIC WIN32_LEAN_AND_MEAN)
 target_link_libraries(gyrolith_core PUBLIC glu32 opengl32 gdi32 winmm)
 
-add_library(gyrolith_platform_win32 STATIC platform/win32/clock.cpp platform/win32/picture.cpp
+add_library(gyrolith_platform_win32 STATIC platform/win32/clock.cpp ${system_clock}
+            platform/win32/picture.cpp
             ${platform_common})
 target_include_directories(gyrolith_platform_win32 PUBLIC ${common_includes})
 target_link_libraries(gyrolith_platform_win32 PUBLIC winmm gdi32)

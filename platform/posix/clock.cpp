@@ -1,14 +1,7 @@
 // Time services on POSIX systems: a monotonic millisecond count truncated to 32 bits.
-#include "clock.h"
+#include "system_clock.h"
 
 #include <ctime>
-
-namespace {
-
-bool clockHeld = false;
-std::uint32_t heldMilliseconds = 0;
-bool heldTimeOk = false;
-LocalTime heldTime{0, 0, 0};
 
 std::uint32_t systemMilliseconds() {
     timespec now{};
@@ -29,28 +22,4 @@ bool systemLocalTime(LocalTime& out) {
     }
     out = LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
     return true;
-}
-
-} // namespace
-
-void holdClock(bool held) {
-    if (held && !clockHeld) {
-        heldMilliseconds = systemMilliseconds();
-        heldTimeOk = systemLocalTime(heldTime);
-    }
-    clockHeld = held;
-}
-
-std::uint32_t millisecondCounter() {
-    return clockHeld ? heldMilliseconds : systemMilliseconds();
-}
-
-bool localTimeOfDay(LocalTime& out) {
-    if (!clockHeld) {
-        return systemLocalTime(out);
-    }
-    if (heldTimeOk) {
-        out = heldTime;
-    }
-    return heldTimeOk;
 }

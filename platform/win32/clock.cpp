@@ -1,18 +1,11 @@
 // Time services on Windows: the multimedia timer and the C library's local time, through its
 // 64-bit functions: this toolchain's time_t is 32 bits and would stop the hands in 2038.
-#include "clock.h"
+#include "system_clock.h"
 #include "local_time.h"
 
 #include <windows.h>
 #include <mmsystem.h>
 #include <ctime>
-
-namespace {
-
-bool clockHeld = false;
-std::uint32_t heldMilliseconds = 0;
-bool heldTimeOk = false;
-LocalTime heldTime{0, 0, 0};
 
 std::uint32_t systemMilliseconds() {
     return timeGetTime();
@@ -26,8 +19,6 @@ bool systemLocalTime(LocalTime& out) {
     return localTimeOfDayAt(now, out);
 }
 
-} // namespace
-
 bool localTimeOfDayAt(__time64_t seconds, LocalTime& out) {
     std::tm* local = _localtime64(&seconds);
     if (local == nullptr) {
@@ -35,26 +26,4 @@ bool localTimeOfDayAt(__time64_t seconds, LocalTime& out) {
     }
     out = LocalTime{local->tm_hour, local->tm_min, local->tm_sec};
     return true;
-}
-
-void holdClock(bool held) {
-    if (held && !clockHeld) {
-        heldMilliseconds = systemMilliseconds();
-        heldTimeOk = systemLocalTime(heldTime);
-    }
-    clockHeld = held;
-}
-
-std::uint32_t millisecondCounter() {
-    return clockHeld ? heldMilliseconds : systemMilliseconds();
-}
-
-bool localTimeOfDay(LocalTime& out) {
-    if (!clockHeld) {
-        return systemLocalTime(out);
-    }
-    if (heldTimeOk) {
-        out = heldTime;
-    }
-    return heldTimeOk;
 }

@@ -46,13 +46,9 @@ typedef struct {
     } State;
 } SFG_Window;
 
-static const struct {
-    SFG_Window* CurrentWindow;
-} fgStructure = {NULL};
+static const struct { SFG_Window* CurrentWindow; } fgStructure = {NULL};
 
-static const struct {
-    GLboolean HasOpenGL20;
-} fgState = {GL_FALSE};
+static const struct { GLboolean HasOpenGL20; } fgState = {GL_FALSE};
 
 #define FREEGLUT_EXIT_IF_NOT_INITIALISED(name)
 
@@ -65,9 +61,8 @@ void fghDrawGeometryWire(GLfloat* vertices, GLfloat* normals, GLsizei numVertice
                          GLushort* vertIdxs, GLsizei numParts, GLsizei numVertPerPart,
                          GLenum vertexMode, GLushort* vertIdxs2, GLsizei numParts2,
                          GLsizei numVertPerPart2);
-void fghDrawGeometrySolid(GLfloat* vertices, GLfloat* normals, GLfloat* textcs,
-                          GLsizei numVertices, GLushort* vertIdxs, GLsizei numParts,
-                          GLsizei numVertIdxsPerPart);
+void fghDrawGeometrySolid(GLfloat* vertices, GLfloat* normals, GLfloat* textcs, GLsizei numVertices,
+                          GLushort* vertIdxs, GLsizei numParts, GLsizei numVertIdxsPerPart);
 void fghGenerateCone(GLfloat base, GLfloat height, GLint slices, GLint stacks, GLfloat** vertices,
                      GLfloat** normals, int* nVert);
 void fghGenerateCylinder(GLfloat radius, GLfloat height, GLint slices, GLint stacks,

@@ -34,17 +34,24 @@ if(WIN32)
 else()
   find_package(benchmark QUIET)
   set(bench_native_support ${bench_dir}/native/bench_run.cpp ${bench_dir}/common/fresh_run.cpp
-      ${bench_dir}/common/part_frame.cpp)
+      ${bench_dir}/common/part_frame.cpp ${bench_dir}/native/undone_frame.cpp)
+  # The core's calls that bench/native/undone_frame.cpp steers to undo one speed change.
+  set(bench_undo_wraps glEnable glDisable glEnableClientState glDisableClientState
+      glVertexPointer glNormalPointer glTexCoordPointer glDrawArrays _Z11solidSpheredii
+      _Z10solidTorusddii _Z9solidCubed _Z14drawShadowPassPKf)
+  list(TRANSFORM bench_undo_wraps PREPEND "LINKER:--wrap=")
   if(benchmark_FOUND)
     add_executable(frame_bench EXCLUDE_FROM_ALL ${bench_dir}/native/frame_bench.cpp
                    ${bench_native_support})
     target_link_libraries(frame_bench PRIVATE gyrolith_host_rules gyrolith_core
                           gyrolith_platform_fake benchmark::benchmark ${glut_window_libraries})
+    target_link_options(frame_bench PRIVATE ${bench_undo_wraps})
     target_include_directories(frame_bench PRIVATE ${bench_dir}/common)
   endif()
   add_executable(frame_run EXCLUDE_FROM_ALL ${bench_dir}/native/frame_run.cpp
                  ${bench_native_support})
   target_link_libraries(frame_run PRIVATE gyrolith_core gyrolith_platform_fake ${glut_window_libraries})
+  target_link_options(frame_run PRIVATE ${bench_undo_wraps})
   target_include_directories(frame_run PRIVATE ${bench_dir}/common)
 
   # The Linux hack's own entry, renamed, behind an entry that sets the frame hook; and the least

@@ -7,7 +7,8 @@ method in a file of its own and the shared plumbing in plumbing.py:
    natively a frame over two monitors against one; and the Linux hack's frame against the
    least GLX program (linux_hack.py);
 2. where the frame goes (parts.py): each part's cost as a multiple of the clear-only frame,
-   natively and under Wine, and the GL calls per frame;
+   natively and under Wine, and the GL calls per frame; and what each speed change of the
+   frame gained, natively (changes.py);
 3. the program's own instructions per frame and freeglut's (instructions.py, callgrind);
 4. start-up (startup.py): process start to the first presented frame of /s, against
    minimal_gl.exe;
@@ -25,6 +26,7 @@ import subprocess
 import sys
 import time
 
+import changes
 import frame_cost
 import instructions
 import linux_hack
@@ -70,6 +72,7 @@ def main():
     note("native frames (frame_bench)")
     native = frame_cost.native(big_display)
     native_parts = parts.native(big_display)
+    native_changes = changes.native(big_display)
     wines = start_wines(big_display, SIZES[0])
     wine = {SIZES[0]: frame_cost.wine(wines[0], SIZES[0])}
     wine_parts = parts.wine(wines[0])
@@ -77,6 +80,7 @@ def main():
     stop_wines(wines)
     linux = linux_hack.linux_frame_cost(big_display)
     profiles = instructions.profile_costs(big_display)
+    phases = startup.native_phases(big_display, SIZES[0])
     stop_xvfb(big_server)
 
     for size in SIZES[1:]:
@@ -97,8 +101,10 @@ def main():
     frame_cost.monitors_table(native)
     linux_hack.linux_frame_table(linux, wine[SIZES[0]])
     parts.parts_table(native_parts, wine_parts, instructions.calls_per_frame(profiles))
+    changes.changes_table(native_changes)
     instructions.profile_table(profiles)
     startup.startup_table(startup_runs, SIZES[0])
+    startup.phases_table(phases, SIZES[0])
     memory.memory_table(wine[SIZES[0]], wine_growth, native_marks, native_seconds, SIZES[0])
     say("The whole run took %.0f s." % (time.time() - begin))
     with open(os.path.join(WORK, "results.md"), "w") as f:

@@ -14,9 +14,9 @@ import statistics
 from plumbing import (ATMOSPHERES, BUILDS, DETAILS, QUICK, SIZES, fps, ms, run_frame_bench,
                       say, spread, spread_note, table, wine_pairs)
 
-NATIVE_REPETITIONS = 1 if QUICK else 5
-NATIVE_MIN_TIME = 0.05 if QUICK else 0.3  # seconds of the case's own frames per repetition
-WINE_REPETITIONS = {(1920, 1080): 1 if QUICK else 4, (800, 600): 1 if QUICK else 2}
+NATIVE_REPETITIONS = 1 if QUICK else 9
+NATIVE_MIN_TIME = 0.05 if QUICK else 0.2  # seconds of the case's own frames per repetition
+WINE_REPETITIONS = {(1920, 1080): 1 if QUICK else 5, (800, 600): 1 if QUICK else 2}
 WINE_WARMUP = 5 if QUICK else 20
 WINE_TIMED = 10 if QUICK else 100
 

@@ -227,10 +227,10 @@ def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosph
     return record
 
 
-def run_frame_bench(display, name_filter, repetitions, min_time):
+def run_frame_bench(display, name_filter, repetitions, min_time, counter=None):
     """Runs frame_bench's cases matching `name_filter`, repetitions randomly interleaved, and
     returns {case: [(ms per frame, clear-only ms per frame beside it, median ratio of the
-    blocks), ...]}, one per repetition."""
+    blocks), ...]}, one per repetition; with `counter`, that counter's value ends each tuple."""
     out = os.path.join(WORK, "frame_bench.json")
     log = os.path.join(WORK, "frame_bench.log")
     env = dict(os.environ, DISPLAY=display)
@@ -249,7 +249,8 @@ def run_frame_bench(display, name_filter, repetitions, min_time):
         if entry.get("run_type", "iteration") != "iteration":
             continue
         name = entry["run_name"].replace("/manual_time", "").replace("/real_time", "")
-        runs.setdefault(name, []).append((entry["frame_ms"], entry["clear_ms"], entry["ratio"]))
+        values = (entry["frame_ms"], entry["clear_ms"], entry["ratio"])
+        runs.setdefault(name, []).append(values + ((entry[counter],) if counter else ()))
     return runs
 
 

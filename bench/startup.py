@@ -1,11 +1,14 @@
 """Start-up: from the start of the process to the first presented frame of /s, against
-minimal_gl.exe presenting one cleared frame, runs of the two alternating.
+minimal_gl.exe presenting one cleared frame, runs of the two alternating; and natively, where a
+start's time goes (frame_run startup: window and context, scene, the first two frames, a
+steady frame, each ended by glFinish).
 """
 
 import statistics
+import subprocess
 
-from plumbing import (BUILDS, QUICK, minimal_of, ms, note, run_windows, saver_of, say, spread,
-                      table)
+from plumbing import (BUILDS, FRAME_RUN, QUICK, RUN_TIMEOUT, minimal_of, ms, note, run_windows,
+                      saver_of, say, spread, table)
 
 STARTUP_RUNS = 2 if QUICK else 7
 
@@ -22,6 +25,32 @@ def startup(envs):
                 runs[(b, kind)].append(run_windows(envs[b], program, 1,
                                                    detail=2 if kind == "saver" else None))
     return runs
+
+
+PHASES = [("window", "GLUT window and its context"),
+          ("scene", "scene: pictures, textures, mipmaps"),
+          ("first", "first frame"),
+          ("second", "second frame"),
+          ("steady", "a steady frame (median of 20)")]
+
+
+def native_phases(display, size):
+    """[{phase: ms}], one a fresh process."""
+    note("native start-up phases (frame_run startup)")
+    runs = []
+    for _ in range(STARTUP_RUNS):
+        out = subprocess.run([FRAME_RUN, "startup", "%dx%d" % size], capture_output=True,
+                             text=True, check=True, timeout=RUN_TIMEOUT,
+                             env={"DISPLAY": display, "PATH": "/usr/bin:/bin"}).stdout
+        runs.append({k: float(v) for k, v in (f.split("=") for f in out.split())})
+    return runs
+
+
+def phases_table(runs, size):
+    say("Where a start goes, natively (frame_run startup, %d x %d, detail 2, night, %d fresh "
+        "processes, each phase ended by glFinish):" % (size[0], size[1], len(runs)))
+    say()
+    table(["phase", "ms"], [[label, spread([r[key] for r in runs])] for key, label in PHASES])
 
 
 def startup_table(runs, size):

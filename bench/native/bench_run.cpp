@@ -9,6 +9,7 @@
 #include "frame.h"
 #include "fresh_run.h"
 #include "part_frame.h"
+#include "undone_frame.h"
 #include "gl.h"
 
 #include <GL/freeglut_std.h>
@@ -75,6 +76,13 @@ void presentFrameWithout(FramePart left) {
     clockMs += frameMilliseconds;
     setFakeMilliseconds(clockMs);
     renderFrameWithout(left);
+    glutSwapBuffers();
+}
+
+void presentFrameUndoing(Undone undone) {
+    clockMs += frameMilliseconds;
+    setFakeMilliseconds(clockMs);
+    renderFrameUndoing(undone);
     glutSwapBuffers();
 }
 

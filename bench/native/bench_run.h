@@ -26,5 +26,9 @@ void presentViewsFrame(const FrameView* views, int count, bool clearGaps);
 // One frame with a part left out (part_frame.h), then the swap, the clock 16 milliseconds on.
 enum class FramePart;
 void presentFrameWithout(FramePart left);
+// One frame with a speed change undone (undone_frame.h), then the swap, the clock 16
+// milliseconds on.
+enum class Undone;
+void presentFrameUndoing(Undone undone);
 // One frame that only clears colour and depth, flushes and swaps, as a yardstick.
 void presentClearFrame();

@@ -3,10 +3,11 @@
 // that both see the same load; the counters "frame_ms" and "clear_ms" are the case's frame and
 // the yardstick's, "ratio" the median over the iterations of one block over the other. Cases:
 // the full frame at two window sizes, each detail level, by day and by night; at 1920 x 1080,
-// detail 2, night, the frame with each of its parts left out; and a frame over two monitors
-// side by side (1024 x 768 and 800 x 600) against one of 1024 x 768. Wall-clock time, since
-// the rasterizer works on threads of its own. Needs an X display of at least 1920 x 1080;
-// Google Benchmark's flags apply.
+// detail 2, night, the frame with each of its parts left out; at 1920 x 1080, detail 2, day
+// and night, each speed change undone (undone_frame.h) beside the saver's own frame; and a frame
+// over two monitors side by side (1024 x 768 and 800 x 600) against one of 1024 x 768. Wall-clock
+// time, since the rasterizer works on threads of its own. Needs an X display of at least 1920 x
+// 1080; Google Benchmark's flags apply.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "bench_run.h"
 #include "monitor_layout.h"
 #include "part_frame.h"
+#include "undone_frame.h"
 
 namespace {
 
@@ -80,6 +82,54 @@ void partFrame(benchmark::State& state, const WindowSize* size, FramePart left) 
     measure(state, [left] { presentFrameWithout(left); });
 }
 
+// A change's gain: every iteration draws a block with the change undone, a block of the saver's
+// own frames (the two in turns first) and a block of clear-only frames; "gain" is the median
+// over the iterations of what undoing cost, over the clear-only block, and "ratio" that of the
+// frame with the change undone. A pair of neighbouring blocks sees the same load, which a
+// difference of two separately measured medians would not.
+void undoneFrame(benchmark::State& state, const WindowSize* size, bool day, Undone undone) {
+    startBenchRun(size->window, size->width, size->height, 2, day);
+    const auto undoing = [undone] { presentFrameUndoing(undone); };
+    for (int i = 0; i < warmupFrames; ++i) {
+        undoing();
+        presentFullFrame();
+        presentClearFrame();
+    }
+    double frameSeconds = 0;
+    double clearSeconds = 0;
+    std::vector<double> gains;
+    std::vector<double> ratios;
+    bool undoneFirst = true;
+    for (auto _ : state) {
+        double changed = 0;
+        double saver = 0;
+        if (undoneFirst) {
+            changed = blockSeconds(undoing);
+            saver = blockSeconds(presentFullFrame);
+        } else {
+            saver = blockSeconds(presentFullFrame);
+            changed = blockSeconds(undoing);
+        }
+        undoneFirst = !undoneFirst;
+        state.SetIterationTime(changed);
+        const double clear = blockSeconds(presentClearFrame);
+        frameSeconds += changed / blockFrames;
+        clearSeconds += clear / blockFrames;
+        gains.push_back((changed - saver) / clear);
+        ratios.push_back(changed / clear);
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["gain"] = median(gains);
+    state.counters["ratio"] = median(ratios);
+    state.counters["frame_ms"] =
+        benchmark::Counter(frameSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["clear_ms"] =
+        benchmark::Counter(clearSeconds * 1e3, benchmark::Counter::kAvgIterations);
+}
+
 // The side-by-side layout of the Wine tests, drawn in a window over both monitors.
 WindowSize twoMonitorWindow = {1824, 768, 0};
 WindowSize oneMonitor = {1024, 768, 0};
@@ -133,6 +183,16 @@ int main(int argc, char** argv) {
     for (const auto& p : parts) {
         const std::string name = std::string("without/") + sizeName(sizes[0]) + "/" + p.name;
         timed(benchmark::RegisterBenchmark(name.c_str(), partFrame, &sizes[0], p.part));
+    }
+    for (const char* change :
+         {"nothing", "lists", "arrays", "blending", "culling", "state-calls", "everything"}) {
+        Undone undone = Undone::Nothing;
+        undoneNamed(change, undone);
+        for (bool day : {true, false}) {
+            const std::string name =
+                std::string("undone/") + sizeName(sizes[0]) + (day ? "/day/" : "/night/") + change;
+            timed(benchmark::RegisterBenchmark(name.c_str(), undoneFrame, &sizes[0], day, undone));
+        }
     }
     twoMonitorWindow.window = openBenchWindow(twoMonitorWindow.width, twoMonitorWindow.height);
     oneMonitor.window = openBenchWindow(oneMonitor.width, oneMonitor.height);

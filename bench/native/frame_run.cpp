@@ -7,13 +7,22 @@
 //   frame_run memory WIDTHxHEIGHT FRAMES MARK[,MARK...]
 //     FRAMES full frames at detail 2 by night; at each MARK frame prints
 //     "mark=FRAME RESIDENT PEAK_RESIDENT HEAP" in bytes (the heap as malloc counts it in use).
+//   frame_run startup WIDTHxHEIGHT
+//     the phases of a start, each ended by glFinish, in milliseconds: "window=" (the GLUT window
+//     and its context), "scene=" (pictures, textures and mipmaps, as startFreshRun makes them),
+//     "first=" and "second=" (the first two presented frames: the driver compiles the frame's
+//     state variants and the solids' lists are made in the first), "steady=" (the median of 20
+//     frames after those).
 //   frame_run same WIDTHxHEIGHT FRAMES
 //     for every detail level, day and night, FRAMES frames drawn by renderFrame and the same
-//     frames drawn by renderFrameWithout(FramePart::None); exits 1 at the first pixel that
-//     differs, so that the parts' costs are measured on the frame the saver draws.
+//     frames drawn by renderFrameWithout(FramePart::None) and by renderFrameUndoing with each
+//     speed change undone; exits 1 at the first case whose pixels differ, so that the parts'
+//     costs and the changes' gains are measured on the frame the saver draws.
 #include <malloc.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +33,7 @@
 #include "frame.h"
 #include "gl.h"
 #include "part_frame.h"
+#include "undone_frame.h"
 
 #include <GL/freeglut_std.h>
 
@@ -122,6 +132,39 @@ std::vector<unsigned char> framesOf(void (*render)(), int window, int width, int
     return pixels;
 }
 
+double millisecondsSince(std::chrono::steady_clock::time_point& start) {
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - start).count();
+    start = now;
+    return ms;
+}
+
+int startup(int width, int height) {
+    auto start = std::chrono::steady_clock::now();
+    const int window = openBenchWindow(width, height);
+    const double windowMs = millisecondsSince(start);
+    startBenchRun(window, width, height, 2, false);
+    const double sceneMs = millisecondsSince(start);
+    presentFullFrame();
+    const double firstMs = millisecondsSince(start);
+    presentFullFrame();
+    const double secondMs = millisecondsSince(start);
+    std::vector<double> steady;
+    for (int i = 0; i < 20; ++i) {
+        presentFullFrame();
+        steady.push_back(millisecondsSince(start));
+    }
+    std::sort(steady.begin(), steady.end());
+    std::printf("window=%.2f scene=%.2f first=%.2f second=%.2f steady=%.2f\n", windowMs, sceneMs,
+                firstMs, secondMs, steady[steady.size() / 2]);
+    return 0;
+}
+
+const Undone undoneChanges[] = {Undone::Lists,   Undone::Arrays,     Undone::Blending,
+                                Undone::Culling, Undone::StateCalls, Undone::Everything};
+Undone currentUndone = Undone::Nothing;
+
 int same(int width, int height, int frames) {
     const int window = openBenchWindow(width, height);
     for (int detail = 0; detail <= 2; ++detail) {
@@ -133,6 +176,17 @@ int same(int width, int height, int frames) {
                 std::fprintf(stderr, "frame_run same: detail %d %s: the frames differ\n", detail,
                              day ? "day" : "night");
                 return 1;
+            }
+            for (Undone undone : undoneChanges) {
+                currentUndone = undone;
+                const auto undoing = framesOf([] { renderFrameUndoing(currentUndone); }, window,
+                                              width, height, detail, day, frames);
+                if (saver != undoing) {
+                    std::fprintf(stderr,
+                                 "frame_run same: detail %d %s, %s undone: the frames differ\n",
+                                 detail, day ? "day" : "night", undoneName(undone));
+                    return 1;
+                }
             }
         }
     }
@@ -151,13 +205,17 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "memory") == 0 && parseSize(argv[2], width, height)) {
         return memory(width, height, std::atoll(argv[3]), argv[4]);
     }
+    if (argc == 3 && std::strcmp(argv[1], "startup") == 0 && parseSize(argv[2], width, height)) {
+        return startup(width, height);
+    }
     if (argc == 4 && std::strcmp(argv[1], "same") == 0 && parseSize(argv[2], width, height)) {
         return same(width, height, std::atoi(argv[3]));
     }
     std::fprintf(stderr,
                  "usage: %s profile WIDTHxHEIGHT FRAMES WARMUP\n"
                  "       %s memory WIDTHxHEIGHT FRAMES MARK[,MARK...]\n"
+                 "       %s startup WIDTHxHEIGHT\n"
                  "       %s same WIDTHxHEIGHT FRAMES\n",
-                 argv[0], argv[0], argv[0]);
+                 argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

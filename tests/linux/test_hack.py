@@ -423,11 +423,17 @@ class OwnWindowTest(unittest.TestCase):
         for step in (["mousemove", "512", "300"], ["mousedown", "1"], ["mousemove", "512", "370"],
                      ["mouseup", "1"]):
             subprocess.run(["xdotool"] + step, check=True, timeout=30)
-        self.assertTrue(poll(lambda: screenshot().count(white, *shown) < above // 10,
-                             timeout=START_TIMEOUT, interval=0.2),
+        def floor_hidden():
+            return screenshot().count(white, *shown) < above // 10
+
+        self.assertTrue(poll(floor_hidden, timeout=START_TIMEOUT, interval=0.2),
                         "the lit floor still shows after the drag")
-        time.sleep(2)  # how long the turn must last, not a wait for anything
-        self.assertLess(screenshot().count(white, *shown), above // 10, "the turn did not last")
+        # The camera keeps the turn: seconds later it is still below. Not every frame: near the
+        # ends of its sweep, close in, the camera rises above the floor again for a few seconds;
+        # a turn that faded would show the floor for good.
+        hidden_at = time.monotonic()
+        self.assertTrue(poll(lambda: time.monotonic() - hidden_at > 3 and floor_hidden(),
+                             timeout=60, interval=0.2), "the turn did not last")
         self.assertIsNone(hack.poll(), "the drag ended the hack")
 
     def wait_shown(self):

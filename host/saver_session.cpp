@@ -2,9 +2,19 @@
 
 #include "atmosphere.h"
 #include "frame.h"
-#include "gl.h"
 
 void (*framePresentedHook)() = nullptr;
+
+namespace {
+
+void presentDrawnFrame(void (*swap)(void* surface), void* surface) {
+    swap(surface);
+    if (framePresentedHook != nullptr) {
+        framePresentedHook();
+    }
+}
+
+} // namespace
 
 void startSaverScene(int width, int height) {
     setupView(width, height);
@@ -12,19 +22,13 @@ void startSaverScene(int width, int height) {
 
 void presentSaverFrame(void (*swap)(void* surface), void* surface) {
     renderFrame();
-    swap(surface);
-    if (framePresentedHook != nullptr) {
-        framePresentedHook();
-    }
+    presentDrawnFrame(swap, surface);
 }
 
 void presentSaverViews(const FrameView* views, int count, bool clearGaps,
                        void (*swap)(void* surface), void* surface) {
     renderFrameViews(views, count, clearGaps);
-    swap(surface);
-    if (framePresentedHook != nullptr) {
-        framePresentedHook();
-    }
+    presentDrawnFrame(swap, surface);
 }
 
 bool saverKeyPressed(bool isEnter, bool otherKeyCloses) {

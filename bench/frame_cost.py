@@ -1,24 +1,30 @@
 """1. Frame cost: the full frame against a frame that only clears and swaps on the same
 context, at 1920 x 1080 and 800 x 600, each detail level, by day and by night.
 
-Natively frame_bench draws, in every iteration, a block of the case's frames and then a block
-of clear-only frames on the same context; the ratio of each repetition is its own case over its
-own yardstick. Under Wine every run of the measuring saver is paired with a run of
-minimal_gl.exe just before or after it (the least Win32 OpenGL program with the same window,
-pixel format and swap interval), and the ratio is taken within the pair. Repetitions are
-interleaved in a random order, so that a change of the machine's load meets every case alike.
+Both natively and under Wine the program draws, over and over, a block of the case's frames
+and then a block of clear-only frames on the same context (natively frame_bench, under Wine the
+measuring saver itself); the ratio of each repetition is the median of its blocks' own. A
+yardstick drawn in another process or another minute moves with the machine on its own: under
+Wine the ratios over a separate minimal_gl.exe run spread twice as wide. That run (the least
+Win32 OpenGL program with the same window, pixel format and swap interval) still runs once a
+repetition among the saver's runs, for its clear-only frame beside the saver's own and for the
+memory figures.
+Repetitions are interleaved in a random order, so that a change of the machine's load meets
+every case alike.
 """
 
 import statistics
 
-from plumbing import (ATMOSPHERES, BUILDS, DETAILS, QUICK, SIZES, fps, ms, run_frame_bench,
-                      say, spread, spread_note, table, wine_pairs)
+from plumbing import (ATMOSPHERES, BUILDS, CLEAR_BLOCK, DETAILS, QUICK, SIZES, fps, ms,
+                      run_frame_bench, say, spread, spread_note, table, wine_pairs)
 
-NATIVE_REPETITIONS = 1 if QUICK else 9
-NATIVE_MIN_TIME = 0.05 if QUICK else 0.2  # seconds of the case's own frames per repetition
+NATIVE_REPETITIONS = 1 if QUICK else 7
+# Seconds of the case's own frames per repetition: about 15 blocks at 1920 x 1080, enough for
+# the median of their ratios to pass over a burst of load elsewhere.
+NATIVE_MIN_TIME = 0.05 if QUICK else 0.7
 WINE_REPETITIONS = {(1920, 1080): 1 if QUICK else 5, (800, 600): 1 if QUICK else 2}
 WINE_WARMUP = 5 if QUICK else 20
-WINE_TIMED = 10 if QUICK else 100
+WINE_TIMED = 16 if QUICK else 120  # 15 blocks of CLEAR_BLOCK frames
 
 
 def case_name(size, detail, atmosphere):
@@ -41,7 +47,17 @@ def ratios_native(runs):
 
 
 def ratios_wine(pairs):
-    return [s["frame_ms_median"] / m["frame_ms_median"] for s, m in pairs]
+    """Each saver run's frame over the clear-only frames it drew itself."""
+    return [s["block_ratio_median"] for s, _ in pairs]
+
+
+def clear_ms_wine(pairs):
+    """The clear-only frame, drawn in the saver runs' own windows and contexts."""
+    return statistics.median(s["clear_ms_median"] for s, _ in pairs)
+
+
+def minimal_ms_wine(pairs):
+    return statistics.median(m["frame_ms_median"] for _, m in pairs)
 
 
 def frame_cost_table(native_runs, wine_runs):
@@ -51,10 +67,12 @@ def frame_cost_table(native_runs, wine_runs):
         "that only clears and swaps, measured beside each case. Native: frame_bench, %d "
         "repetitions randomly interleaved, each a block of 8 of the case's frames and then 8 "
         "clear-only frames, over and over for %.1f s of the case, its ratio the median of the "
-        "blocks' own. Wine: the measuring saver, "
-        "each run paired with a run of minimal_gl.exe, %d frames timed after %d, %d pairs a "
-        "case at 1920 x 1080 and %d at 800 x 600, both builds' runs interleaved." %
-        (NATIVE_REPETITIONS, NATIVE_MIN_TIME, WINE_TIMED, WINE_WARMUP,
+        "blocks' own. Wine: the measuring saver, %d frames timed after %d, after every %d of "
+        "them %d clear-only frames in its own window, its ratio the median of the blocks' own; "
+        "%d runs a case at 1920 x 1080 and %d at 800 x 600, both builds' runs interleaved, "
+        "and among them one run of minimal_gl.exe a repetition, whose clear-only frame is the "
+        "last row of each size, over the saver's own." %
+        (NATIVE_REPETITIONS, NATIVE_MIN_TIME, WINE_TIMED, WINE_WARMUP, CLEAR_BLOCK, CLEAR_BLOCK,
          WINE_REPETITIONS[SIZES[0]], WINE_REPETITIONS[SIZES[1]]))
     say()
     spread_note()
@@ -65,11 +83,13 @@ def frame_cost_table(native_runs, wine_runs):
             c for d in DETAILS for a in ATMOSPHERES
             for _, c, _ in native_runs[case_name(size, d, a)])
         row = [label, "clear only", ms(clear_native), fps(clear_native), "1.00"]
+        minimal_row = [label, "clear only, minimal_gl.exe", "-", "-", "-"]
         for b in BUILDS:
-            clear_wine = statistics.median(
-                m["frame_ms_median"] for d in DETAILS for a in ATMOSPHERES
-                for _, m in wine_runs[size][(b, case_name(size, d, a))])
-            row += [ms(clear_wine), "1.00"]
+            every = [pair for d in DETAILS for a in ATMOSPHERES
+                     for pair in wine_runs[size][(b, case_name(size, d, a))]]
+            row += [ms(clear_ms_wine(every)), "1.00"]
+            minimal_row += [ms(minimal_ms_wine(every)),
+                            "%.2f" % (minimal_ms_wine(every) / clear_ms_wine(every))]
         rows.append(row)
         for detail in DETAILS:
             for atmosphere in ATMOSPHERES:
@@ -83,6 +103,7 @@ def frame_cost_table(native_runs, wine_runs):
                     row += [ms(statistics.median(s["frame_ms_median"] for s, _ in w)),
                             spread(ratios_wine(w))]
                 rows.append(row)
+        rows.append(minimal_row)
     header = ["size", "frame", "native ms", "native fps", "native / clear"]
     for b in BUILDS:
         header += ["Wine %s ms" % b, "Wine %s / clear" % b]

@@ -7,6 +7,8 @@ paired with a minimal_glx run; and the hack at its default delay. Beside the Win
 import os
 import random
 import statistics
+
+import frame_cost
 import subprocess
 import tempfile
 
@@ -94,8 +96,8 @@ def linux_frame_table(linux, wine_big):
                                     for _, c in pairs)
     row = ["clear only", ms(clear_linux), fps(clear_linux), "1.00"]
     for b in BUILDS:
-        row += [ms(statistics.median(m["frame_ms_median"] for (build, _), pairs in
-                                     wine_big.items() if build == b for _, m in pairs)), "1.00"]
+        row += [ms(frame_cost.clear_ms_wine([pair for (build, _), pairs in wine_big.items()
+                                             if build == b for pair in pairs])), "1.00"]
     rows = [row]
     for detail in DETAILS:
         for atmosphere in ATMOSPHERES:
@@ -107,7 +109,7 @@ def linux_frame_table(linux, wine_big):
                 wine = wine_big[(b, "full/%dx%d/detail:%d/%s" % (width, height, detail,
                                                                  atmosphere))]
                 row += [ms(statistics.median(s["frame_ms_median"] for s, _ in wine)),
-                        spread(s["frame_ms_median"] / m["frame_ms_median"] for s, m in wine)]
+                        spread(frame_cost.ratios_wine(wine))]
             rows.append(row)
     header = ["frame", "Linux ms", "Linux fps", "Linux / clear"]
     for b in BUILDS:

@@ -11,15 +11,17 @@ left out it draws the saver's own pixels.
 
 import statistics
 
+import frame_cost
+
 from plumbing import (QUICK, SIZES, parts_of, run_frame_bench, say, spread, spread_note, table,
                       wine_pairs)
 
 PARTS = ["floor", "slabs", "shadow", "instrument"]
 NATIVE_REPETITIONS = 1 if QUICK else 5
-NATIVE_MIN_TIME = 0.05 if QUICK else 0.3
+NATIVE_MIN_TIME = 0.05 if QUICK else 0.5
 WINE_REPETITIONS = 1 if QUICK else 4
 WINE_WARMUP = 5 if QUICK else 20
-WINE_TIMED = 10 if QUICK else 100
+WINE_TIMED = 16 if QUICK else 120
 
 
 def case_name(part):
@@ -44,7 +46,7 @@ def parts_table(native_runs, wine_runs, calls_per_frame):
     say()
     say("1920 x 1080, detail 2, night. Each part's cost is the whole frame less the frame "
         "without it, over the clear-only frame measured beside each (native: %d repetitions; "
-        "Wine, the 32-bit build: %d pairs with minimal_gl.exe). The rest is what the parts' costs leave of the "
+        "Wine, the 32-bit build: %d runs, each with clear-only blocks of its own). The rest is what the parts' costs leave of the "
         "whole: lights, camera and what the driver does once per frame however little is "
         "drawn." % (NATIVE_REPETITIONS, WINE_REPETITIONS))
     say()
@@ -53,8 +55,7 @@ def parts_table(native_runs, wine_runs, calls_per_frame):
     def ratios(kind, part):
         if kind == "native":
             return [ratio for _, _, ratio in native_runs[case_name(part)]]
-        return [s["frame_ms_median"] / m["frame_ms_median"]
-                for s, m in wine_runs[("32", case_name(part))]]
+        return frame_cost.ratios_wine(wine_runs[("32", case_name(part))])
 
     rows = []
     whole = {k: statistics.median(ratios(k, "none")) for k in ("native", "wine")}

@@ -184,9 +184,11 @@ def windows_path(path):
 
 
 def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosphere=None,
-                seed=None, leave_out=None):
+                seed=None, leave_out=None, clear_block=None):
     """Runs the measuring saver (/s) or minimal_gl.exe for `frames` presented frames and
-    returns its record as a dict, with launch_unix_us, the moment just before the start."""
+    returns its record as a dict, with launch_unix_us, the moment just before the start. With
+    `clear_block`, the measuring saver draws that many clear-only frames after every as many
+    timed frames of its own, and its record holds block_ratio_median and clear_ms_median."""
     out = tempfile.NamedTemporaryFile(dir=WORK, prefix="record-", suffix=".txt", delete=False)
     out.close()
     os.unlink(out.name)
@@ -203,6 +205,8 @@ def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosph
         run_env["GYROLITH_BENCH_SEED"] = str(seed)
     if leave_out is not None:
         run_env["GYROLITH_BENCH_LEAVE_OUT"] = leave_out
+    if clear_block is not None:
+        run_env["GYROLITH_BENCH_CLEAR_BLOCK"] = str(clear_block)
     launch = time.time_ns() // 1000
     ended = subprocess.run([loader(env), program, "/s"], env=run_env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
@@ -254,29 +258,38 @@ def run_frame_bench(display, name_filter, repetitions, min_time, counter=None):
     return runs
 
 
+# Frames in each block of the measuring saver's own frames and in the clear-only block drawn
+# after it in the same process (run_windows' clear_block).
+CLEAR_BLOCK = 8
+
+
 def wine_pairs(envs, cases, repetitions, warmup, timed, program_of=saver_of):
-    """Each case run beside its own run of its build's minimal_gl.exe (the pair's order
-    alternating), the cases shuffled anew in every repetition. `cases` maps (build, name) to
-    run_windows' keyword arguments. Returns {(build, name): [(saver record, minimal record),
-    ...]}."""
+    """Runs of the measuring saver, each drawing clear-only blocks of its own (CLEAR_BLOCK), the
+    cases shuffled anew in every repetition; among them, at a place of the shuffle too, one run
+    of each build's minimal_gl.exe a repetition, for its clear-only frame and its memory beside
+    the saver's. `cases` maps (build, name) to run_windows' keyword arguments. Returns
+    {(build, name): [(saver record, its repetition's minimal_gl.exe record), ...]}."""
     results = {name: [] for name in cases}
     order = random.Random(2026)
-    names = list(cases)
+    builds = sorted({build for build, _ in cases})
     for repetition in range(repetitions):
-        order.shuffle(names)
-        for i, name in enumerate(names):
-            build = name[0]
-            note("Wine, %s-bit: %s (repetition %d)" % (build, name[1], repetition + 1))
-            pair = {}
-            for kind in (("saver", "minimal") if (i + repetition) % 2 == 0
-                         else ("minimal", "saver")):
-                if kind == "minimal":
-                    pair[kind] = run_windows(envs[build], minimal_of(build), warmup + timed,
+        runs = list(cases) + [("minimal", build) for build in builds]
+        order.shuffle(runs)
+        savers = {}
+        minimal = {}
+        for run in runs:
+            if run[0] == "minimal":
+                build = run[1]
+                note("Wine, %s-bit: minimal_gl.exe (repetition %d)" % (build, repetition + 1))
+                minimal[build] = run_windows(envs[build], minimal_of(build), warmup + timed,
                                              warmup=warmup)
-                else:
-                    pair[kind] = run_windows(envs[build], program_of(build), warmup + timed,
-                                             warmup=warmup, seed=BENCH_SEED, **cases[name])
-            results[name].append((pair["saver"], pair["minimal"]))
+                continue
+            note("Wine, %s-bit: %s (repetition %d)" % (run[0], run[1], repetition + 1))
+            savers[run] = run_windows(envs[run[0]], program_of(run[0]), warmup + timed,
+                                      warmup=warmup, seed=BENCH_SEED, clear_block=CLEAR_BLOCK,
+                                      **cases[run])
+        for name, record in savers.items():
+            results[name].append((record, minimal[name[0]]))
     return results
 
 

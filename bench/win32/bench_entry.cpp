@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "frame_record.h"
+#include "gl.h"
 #include "process_end.h"
 #include "run_steering.h"
 #include "saver_context.h"
@@ -26,12 +27,39 @@ void saverWindowSize(int& width, int& height) {
     height = client.bottom - client.top;
 }
 
+// The yardstick in the saver's own window and context: frames that only clear and swap, as
+// minimal_gl.exe's do, with whatever the frame left enabled set aside.
+double drawClearBlock() {
+    HDC dc = wglGetCurrentDC();
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER start;
+    LARGE_INTEGER end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    for (int i = 0; i < clearBlockFrames(); ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFlush();
+        SwapBuffers(dc);
+    }
+    QueryPerformanceCounter(&end);
+    glPopAttrib();
+    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
 void onFramePresented() {
     // First, so that the moment of the frame is noted before anything below takes time.
     if (recordPresentedFrame()) {
         // Not DestroyWindow: under Wine on a bare Xvfb it takes about two seconds for a GL
         // window, which would only lengthen every run. The saver's own end hook still runs.
         endProcess(0);
+    }
+    if (clearBlockDue()) {
+        recordClearBlock(drawClearBlock());
     }
     steerRun();
 }

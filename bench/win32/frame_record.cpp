@@ -39,6 +39,12 @@ LARGE_INTEGER lastPresent;
 long long firstPresentUnixUs = 0;
 long long createdUnixUs = 0;
 char outPath[MAX_PATH] = "";
+long long clearBlock = 0; // frames per block; 0: no clear blocks
+long long inBlock = 0;    // timed frames of the program's own in the current block
+double blockMs = 0.0;     // their time
+bool clearDue = false;
+std::vector<double> blockRatios; // each block of own frames over the clear block after it
+std::vector<double> clearMs;     // each clear block's time per frame
 
 long long environmentNumber(const char* name, long long fallback) {
     const char* text = std::getenv(name);
@@ -62,6 +68,11 @@ MemoryMark memoryNow(long long frame) {
                       counters.PrivateUsage, counters.PagefileUsage};
 }
 
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
 void writeResults() {
     if (outPath[0] == '\0') {
         return;
@@ -70,9 +81,7 @@ void writeResults() {
     if (file == nullptr) {
         return;
     }
-    std::vector<double> sorted(intervals);
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    const double median = medianOf(intervals);
     const double mean = intervalsSeen > 0 ? intervalSum / static_cast<double>(intervalsSeen) : 0.0;
     const MemoryMark end = memoryNow(presented);
     std::fprintf(file, "created_unix_us=%lld\n", createdUnixUs);
@@ -81,6 +90,11 @@ void writeResults() {
     std::fprintf(file, "timed_frames=%lld\n", intervalsSeen);
     std::fprintf(file, "frame_ms_median=%.4f\n", median);
     std::fprintf(file, "frame_ms_mean=%.4f\n", mean);
+    if (!blockRatios.empty()) {
+        std::fprintf(file, "clear_blocks=%zu\n", blockRatios.size());
+        std::fprintf(file, "block_ratio_median=%.4f\n", medianOf(blockRatios));
+        std::fprintf(file, "clear_ms_median=%.4f\n", medianOf(clearMs));
+    }
     std::fprintf(file, "peak_working_set=%llu\n", end.peakWorkingSet);
     std::fprintf(file, "working_set=%llu\n", end.workingSet);
     std::fprintf(file, "private_bytes=%llu\n", end.privateBytes);
@@ -117,9 +131,17 @@ void beginFrameRecord() {
             p = *end == ',' ? end + 1 : end;
         }
     }
+    clearBlock = std::max(0LL, environmentNumber("GYROLITH_BENCH_CLEAR_BLOCK", 0));
     long long toStore = framesWanted > warmupFrames ? framesWanted - warmupFrames : 0;
     intervals.assign(static_cast<std::size_t>(std::min(toStore, maxStoredIntervals)), 0.0);
     intervals.clear(); // keeps the touched capacity
+    if (clearBlock > 0) {
+        const auto blocks = static_cast<std::size_t>(std::min(toStore, maxStoredIntervals));
+        blockRatios.assign(blocks, 0.0);
+        blockRatios.clear();
+        clearMs.assign(blocks, 0.0);
+        clearMs.clear();
+    }
     QueryPerformanceFrequency(&frequency);
 }
 
@@ -139,6 +161,10 @@ bool recordPresentedFrame() {
         }
         ++intervalsSeen;
         intervalSum += ms;
+        if (clearBlock > 0) {
+            blockMs += ms;
+            clearDue = ++inBlock == clearBlock;
+        }
     }
     lastPresent = now;
     for (int i = 0; i < markCount; ++i) {
@@ -151,4 +177,23 @@ bool recordPresentedFrame() {
         return true;
     }
     return false;
+}
+
+bool clearBlockDue() {
+    return clearDue;
+}
+
+int clearBlockFrames() {
+    return static_cast<int>(clearBlock);
+}
+
+void recordClearBlock(double milliseconds) {
+    if (milliseconds > 0.0 && blockRatios.size() < blockRatios.capacity()) {
+        blockRatios.push_back(blockMs / milliseconds);
+        clearMs.push_back(milliseconds / static_cast<double>(clearBlock));
+    }
+    clearDue = false;
+    inBlock = 0;
+    blockMs = 0.0;
+    QueryPerformanceCounter(&lastPresent);
 }

@@ -5,6 +5,9 @@
 //   GYROLITH_BENCH_WARMUP  leading frames left out of the frame times (default 10)
 //   GYROLITH_BENCH_MARKS   comma-separated frame numbers at which memory is noted
 //   GYROLITH_BENCH_OUT     file that receives the results as key=value lines
+//   GYROLITH_BENCH_CLEAR_BLOCK  n > 0: after every n timed frames of the program's own, the
+//                          caller draws n frames that only clear and swap on the same context,
+//                          so that the yardstick is measured in the same process and minute
 #pragma once
 
 // Reads the environment and notes the process's creation; once, before the first frame.
@@ -13,3 +16,12 @@ void beginFrameRecord();
 // Notes one presented frame. True once the last asked-for frame has been presented and the
 // results are written: the caller then ends the run.
 bool recordPresentedFrame();
+
+// True when a block of the program's own frames has just ended and a clear block is due.
+bool clearBlockDue();
+
+// Frames in a clear block (GYROLITH_BENCH_CLEAR_BLOCK).
+int clearBlockFrames();
+
+// Notes the clear block just drawn, `milliseconds` in all; the next frame's time starts now.
+void recordClearBlock(double milliseconds);

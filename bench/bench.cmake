@@ -13,6 +13,9 @@ if(WIN32)
   target_compile_definitions(gyrolith_bench PRIVATE $<$<COMPILE_LANGUAGE:CXX>:WinMain=gyrolithWinMain>)
   target_include_directories(gyrolith_bench PRIVATE ${bench_dir}/win32 ${bench_dir}/common)
   target_link_libraries(gyrolith_bench PRIVATE gyrolith_host psapi ${static_link})
+  # bench_entry.cpp notes the moments around the scene's set-up.
+  set(bench_entry_wraps LINKER:--wrap=_Z15startSaverSceneii)
+  target_link_options(gyrolith_bench PRIVATE ${bench_entry_wraps})
   target_compile_options(gyrolith_bench PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
 
   # The same measuring saver drawing the frame with a part left out (bench/win32/part_render.cpp).
@@ -25,6 +28,7 @@ if(WIN32)
   target_compile_definitions(gyrolith_parts PRIVATE $<$<COMPILE_LANGUAGE:CXX>:WinMain=gyrolithWinMain>)
   target_include_directories(gyrolith_parts PRIVATE ${bench_dir}/win32 ${bench_dir}/common)
   target_link_libraries(gyrolith_parts PRIVATE gyrolith_host psapi ${static_link})
+  target_link_options(gyrolith_parts PRIVATE ${bench_entry_wraps})
   target_compile_options(gyrolith_parts PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
 
   add_executable(minimal_gl WIN32 EXCLUDE_FROM_ALL ${bench_dir}/win32/minimal_gl.cpp

@@ -54,6 +54,15 @@ def machine_line():
                                                   text=True).stdout.strip())
 
 
+def cpu_times():
+    """(busy, stolen) jiffies of the whole machine so far: what its processes ran and what the
+    hypervisor kept from it while they wanted to."""
+    with open("/proc/stat") as f:
+        fields = [int(v) for v in f.readline().split()[1:]]
+    user, nice, system, _, _, irq, softirq, steal = fields[:8]
+    return user + nice + system + irq + softirq, steal
+
+
 def main():
     for path in [FRAME_BENCH, FRAME_RUN, linux_hack.HACK_BENCH, linux_hack.MINIMAL_GLX] + \
             [f(b) for b in BUILDS for f in (saver_of, parts_of, minimal_of)]:
@@ -63,6 +72,7 @@ def main():
     if os.path.exists(os.path.join(WORK, "frame_bench.log")):
         os.unlink(os.path.join(WORK, "frame_bench.log"))
     begin = time.time()
+    busy_before, stolen_before = cpu_times()
     say("## Benchmarks")
     say()
     say(machine_line() + (" QUICK RUN: the figures mean little." if QUICK else ""))
@@ -71,15 +81,23 @@ def main():
     big_display, big_server = start_xvfb(*SIZES[0])
     note("native frames (frame_bench)")
     native = frame_cost.native(big_display)
+    note("%.0f s so far" % (time.time() - begin))
     native_parts = parts.native(big_display)
+    note("%.0f s so far" % (time.time() - begin))
     native_changes = changes.native(big_display)
+    note("%.0f s so far" % (time.time() - begin))
     wines = start_wines(big_display, SIZES[0])
     wine = {SIZES[0]: frame_cost.wine(wines[0], SIZES[0])}
+    note("%.0f s so far" % (time.time() - begin))
     wine_parts = parts.wine(wines[0])
+    note("%.0f s so far" % (time.time() - begin))
     startup_runs = startup.startup(wines[0])
     stop_wines(wines)
+    note("%.0f s so far" % (time.time() - begin))
     linux = linux_hack.linux_frame_cost(big_display)
+    note("%.0f s so far" % (time.time() - begin))
     profiles = instructions.profile_costs(big_display)
+    note("%.0f s so far" % (time.time() - begin))
     phases = startup.native_phases(big_display, SIZES[0])
     stop_xvfb(big_server)
 
@@ -90,6 +108,7 @@ def main():
         stop_wines(wines)
         stop_xvfb(server)
 
+    note("%.0f s so far" % (time.time() - begin))
     small_display, small_server = start_xvfb(320, 240)
     wines = start_wines(small_display, (320, 240))
     wine_growth = memory.wine_growth_run(wines[0])
@@ -104,9 +123,16 @@ def main():
     changes.changes_table(native_changes)
     instructions.profile_table(profiles)
     startup.startup_table(startup_runs, SIZES[0])
+    startup.wine_phases_table(startup_runs)
     startup.phases_table(phases, SIZES[0])
     memory.memory_table(wine[SIZES[0]], wine_growth, native_marks, native_seconds, SIZES[0])
-    say("The whole run took %.0f s." % (time.time() - begin))
+    busy, stolen = cpu_times()
+    busy -= busy_before
+    stolen -= stolen_before
+    say("The whole run took %.0f s. The hypervisor kept %.0f %% of the processor time the "
+        "machine asked for during it (steal time, /proc/stat): the higher, the more the "
+        "figures say of the machines beside this one rather than of the saver." %
+        (time.time() - begin, 100.0 * stolen / max(1, busy + stolen)))
     with open(os.path.join(WORK, "results.md"), "w") as f:
         f.write("\n".join(report) + "\n")
     note("results also in build/bench/results.md")

@@ -23,7 +23,7 @@ CHANGES = [
 ]
 ATMOSPHERES = ["day", "night"]
 REPETITIONS = 1 if QUICK else 5
-MIN_TIME = 0.05 if QUICK else 0.4
+MIN_TIME = 0.05 if QUICK else 0.3
 
 
 def case_name(atmosphere, change):

@@ -19,12 +19,12 @@ from plumbing import (ATMOSPHERES, BUILDS, CLEAR_BLOCK, DETAILS, QUICK, SIZES, f
                       run_frame_bench, say, spread, spread_note, table, wine_pairs)
 
 NATIVE_REPETITIONS = 1 if QUICK else 7
-# Seconds of the case's own frames per repetition: about 15 blocks at 1920 x 1080, enough for
+# Seconds of the case's own frames per repetition: about 10 blocks at 1920 x 1080, enough for
 # the median of their ratios to pass over a burst of load elsewhere.
-NATIVE_MIN_TIME = 0.05 if QUICK else 0.7
+NATIVE_MIN_TIME = 0.05 if QUICK else 0.5
 WINE_REPETITIONS = {(1920, 1080): 1 if QUICK else 5, (800, 600): 1 if QUICK else 2}
 WINE_WARMUP = 5 if QUICK else 20
-WINE_TIMED = 16 if QUICK else 120  # 15 blocks of CLEAR_BLOCK frames
+WINE_TIMED = 16 if QUICK else 96  # 12 blocks of CLEAR_BLOCK frames
 
 
 def case_name(size, detail, atmosphere):

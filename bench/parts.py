@@ -18,10 +18,10 @@ from plumbing import (QUICK, SIZES, parts_of, run_frame_bench, say, spread, spre
 
 PARTS = ["floor", "slabs", "shadow", "instrument"]
 NATIVE_REPETITIONS = 1 if QUICK else 5
-NATIVE_MIN_TIME = 0.05 if QUICK else 0.5
-WINE_REPETITIONS = 1 if QUICK else 4
+NATIVE_MIN_TIME = 0.05 if QUICK else 0.4
+WINE_REPETITIONS = 1 if QUICK else 3
 WINE_WARMUP = 5 if QUICK else 20
-WINE_TIMED = 16 if QUICK else 120
+WINE_TIMED = 16 if QUICK else 96
 
 
 def case_name(part):

@@ -10,21 +10,61 @@ import subprocess
 from plumbing import (BUILDS, FRAME_RUN, QUICK, RUN_TIMEOUT, minimal_of, ms, note, run_windows,
                       saver_of, say, spread, table)
 
-STARTUP_RUNS = 2 if QUICK else 7
+STARTUP_RUNS = 2 if QUICK else 9
 
 
 def startup(envs):
     """{(build, kind): records}; within a build the saver and minimal_gl.exe alternate, the
     builds in turn."""
     runs = {(b, kind): [] for b in BUILDS for kind in ("saver", "minimal")}
+    # The detail is stored by one run left out of the figures, so that no measured start pays
+    # for the measuring build's settings store.
+    for b in BUILDS:
+        run_windows(envs[b], saver_of(b), 1, detail=2)
     for i in range(STARTUP_RUNS):
         for b in BUILDS:
             for kind in (["saver", "minimal"] if i % 2 == 0 else ["minimal", "saver"]):
                 note("start-up %s-bit %s (run %d)" % (b, kind, i + 1))
                 program = saver_of(b) if kind == "saver" else minimal_of(b)
-                runs[(b, kind)].append(run_windows(envs[b], program, 1,
-                                                   detail=2 if kind == "saver" else None))
+                runs[(b, kind)].append(run_windows(envs[b], program, 1))
     return runs
+
+
+# Under Wine, between the moments each program notes (bench_entry.cpp, minimal_gl.cpp): the
+# saver's phases, then minimal_gl.exe's where they differ.
+WINE_PHASES = [
+    ("created", "entry", "process creation to the program's entry (Wine's loader, the DLLs)"),
+    ("entry", "scene_start", "settings, window, pixel format, context"),
+    ("scene_start", "scene_end", "scene: pictures, textures, mipmaps"),
+    ("scene_end", "first_present", "first frame, window shown"),
+]
+MINIMAL_PHASES = [("created", "entry"), ("entry", "context"), None, ("context", "first_present")]
+
+
+def wine_phases_table(runs):
+    say("Where a start goes under Wine, from the moments each program notes in its run above "
+        "(milliseconds, median and range over the runs):")
+    say()
+
+    def phase(records, begin, end):
+        return spread([(r[end + "_unix_us"] - r[begin + "_unix_us"]) / 1000.0 for r in records],
+                      digits=1)
+
+    rows = []
+    for saver_phase, minimal_phase in zip(WINE_PHASES, MINIMAL_PHASES):
+        row = [saver_phase[2]]
+        for b in BUILDS:
+            row.append(phase(runs[(b, "saver")], saver_phase[0], saver_phase[1]))
+            row.append(phase(runs[(b, "minimal")], minimal_phase[0], minimal_phase[1])
+                       if minimal_phase else "-")
+        rows.append(row)
+    header = ["phase"]
+    for b in BUILDS:
+        header += ["%s-bit gyrolith" % b, "%s-bit minimal_gl.exe" % b]
+    table(header, rows)
+    say("For minimal_gl.exe the second row is its window, pixel format and context alone, the "
+        "last its one cleared frame.")
+    say()
 
 
 PHASES = [("window", "GLUT window and its context"),

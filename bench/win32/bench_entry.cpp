@@ -76,8 +76,18 @@ void storeSettings(int detail) {
 
 } // namespace
 
+// The scene's set-up (pictures, textures, mipmaps) between two moments of the start; bench.cmake
+// wraps the host's call at link time, and __real_ is the host's own.
+extern "C" void __real__Z15startSaverSceneii(int width, int height);
+extern "C" void __wrap__Z15startSaverSceneii(int width, int height) {
+    noteMoment("scene_start");
+    __real__Z15startSaverSceneii(width, height);
+    noteMoment("scene_end");
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
     beginFrameRecord();
+    noteMoment("entry");
     if (const char* detail = std::getenv("GYROLITH_BENCH_DETAIL")) {
         storeSettings(std::atoi(detail));
     }

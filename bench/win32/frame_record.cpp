@@ -39,6 +39,13 @@ LARGE_INTEGER lastPresent;
 long long firstPresentUnixUs = 0;
 long long createdUnixUs = 0;
 char outPath[MAX_PATH] = "";
+constexpr int maxMoments = 8;
+struct Moment {
+    const char* name;
+    long long unixUs;
+};
+Moment moments[maxMoments];
+int momentCount = 0;
 long long clearBlock = 0; // frames per block; 0: no clear blocks
 long long inBlock = 0;    // timed frames of the program's own in the current block
 double blockMs = 0.0;     // their time
@@ -86,6 +93,9 @@ void writeResults() {
     const MemoryMark end = memoryNow(presented);
     std::fprintf(file, "created_unix_us=%lld\n", createdUnixUs);
     std::fprintf(file, "first_present_unix_us=%lld\n", firstPresentUnixUs);
+    for (int i = 0; i < momentCount; ++i) {
+        std::fprintf(file, "%s_unix_us=%lld\n", moments[i].name, moments[i].unixUs);
+    }
     std::fprintf(file, "frames=%lld\n", presented);
     std::fprintf(file, "timed_frames=%lld\n", intervalsSeen);
     std::fprintf(file, "frame_ms_median=%.4f\n", median);
@@ -177,6 +187,14 @@ bool recordPresentedFrame() {
         return true;
     }
     return false;
+}
+
+void noteMoment(const char* name) {
+    if (momentCount < maxMoments) {
+        FILETIME wall;
+        GetSystemTimePreciseAsFileTime(&wall);
+        moments[momentCount++] = Moment{name, unixMicroseconds(wall)};
+    }
 }
 
 bool clearBlockDue() {

@@ -17,6 +17,9 @@ void beginFrameRecord();
 // results are written: the caller then ends the run.
 bool recordPresentedFrame();
 
+// Notes the moment as "<name>_unix_us" in the results, for the phases of a start; at most a few.
+void noteMoment(const char* name);
+
 // True when a block of the program's own frames has just ended and a clear block is due.
 bool clearBlockDue();
 

@@ -29,6 +29,7 @@ void requestSwapInterval() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     beginFrameRecord();
+    noteMoment("entry");
     WNDCLASSA windowClass{};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = windowProc;
@@ -59,6 +60,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     HGLRC context = wglCreateContext(dc);
     wglMakeCurrent(dc, context);
     requestSwapInterval();
+    noteMoment("context");
     glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     ShowWindow(window, showCommand);

@@ -18,7 +18,7 @@ target_include_directories(gyrolith_host PUBLIC ${common_includes})
 target_compile_definitions(gyrolith_host PUBLIC
   $<$<COMPILE_LANGUAGE:CXX>:GYROLITH_HOMEPAGE="${GYROLITH_HOMEPAGE}">
   $<$<COMPILE_LANGUAGE:CXX>:GYROLITH_CONTACT="${GYROLITH_CONTACT}">)
-target_link_libraries(gyrolith_host PUBLIC gyrolith_core gyrolith_platform_win32 user32 advapi32 shell32 ole32)
+target_link_libraries(gyrolith_host PUBLIC gyrolith_core gyrolith_platform_win32 user32 advapi32)
 
 set(static_link -static -static-libgcc -static-libstdc++)
 
@@ -50,7 +50,8 @@ if(win32_test_sources)
   # The camera bit test runs here too, against the native build's table.
   add_executable(win32_tests ${win32_test_sources} resources/gyrolith.rc
                  tests/unit/camera_bits_test.cpp tests/support/camera_table.cpp)
-  target_link_libraries(win32_tests PRIVATE gyrolith_host gyrolith_embedded_pictures gtest_main ${static_link})
+  target_link_libraries(win32_tests PRIVATE gyrolith_host gyrolith_embedded_pictures gtest_main ole32 shell32
+                        ${static_link})
   target_include_directories(win32_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_options(win32_tests PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
   # The dialog test compares the credit lines with the configured texts.

@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <string>
+
 #include "resources/resource.h"
 #include "saver_context.h"
 #include "saver_window.h"
@@ -14,6 +16,32 @@ namespace {
 
 const char homepageAddress[] = GYROLITH_HOMEPAGE;
 const char contactLink[] = "mailto:" GYROLITH_CONTACT;
+
+// The shell and COM are loaded from the system folder when the dialog first needs them, never
+// with the program: a saver run calls neither, and loading them lengthens its start.
+FARPROC systemEntry(const char* library, const char* name) {
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return nullptr;
+    }
+    const std::string path = std::string(folder) + "\\" + library;
+    HMODULE module = LoadLibraryA(path.c_str());
+    return module != nullptr ? GetProcAddress(module, name) : nullptr;
+}
+
+template <typename Function> Function entryOf(const char* library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(systemEntry(library, name)));
+}
+
+// Without the shell nothing is shown, as when no handler opens the address.
+void openLink(HWND dialog, const char* address) {
+    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    static const auto shellExecute = entryOf<ShellExecuteFunction>("shell32.dll", "ShellExecuteA");
+    if (shellExecute != nullptr) {
+        shellExecute(dialog, nullptr, address, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+}
 
 void showSettings(HWND dialog) {
     CheckDlgButton(dialog, IDC_MOUSE_CONTROL,
@@ -79,7 +107,7 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     switch (id) {
     case IDC_HOMEPAGE:
     case IDC_EMAIL:
-        ShellExecuteA(dialog, nullptr, linkAddress(id), nullptr, nullptr, SW_SHOWNORMAL);
+        openLink(dialog, linkAddress(id));
         break;
     case IDOK:
         if (!storeSettings(dialog)) {
@@ -100,11 +128,17 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 void runSettingsDialog(HWND owner) {
     // The shell asks for COM on the thread that calls ShellExecute, in a single-threaded
     // apartment, since a handler may be a COM object.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    using InitializeFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
+    using UninitializeFunction = void(WINAPI*)();
+    const auto initialize = entryOf<InitializeFunction>("ole32.dll", "CoInitializeEx");
+    const auto uninitialize = entryOf<UninitializeFunction>("ole32.dll", "CoUninitialize");
+    const HRESULT com = initialize != nullptr && uninitialize != nullptr
+                            ? initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
+                            : E_FAIL;
     // The dialog manager refuses a handle that names no window; such a dialog has no owner.
     DialogBoxParamA(appInstance, MAKEINTRESOURCEA(IDD_SETTINGS), IsWindow(owner) ? owner : nullptr,
                     settingsDialogProc, 0);
     if (SUCCEEDED(com)) {
-        CoUninitialize();
+        uninitialize();
     }
 }

@@ -17,6 +17,10 @@ SYSTEM_DLLS = {
     "glu32.dll", "winmm.dll", "msvcrt.dll", "comctl32.dll", "ole32.dll",
 }
 
+# The settings dialog loads these when it needs them: imported, they would load into every saver
+# run and lengthen its start.
+LOADED_ON_DEMAND = {"shell32.dll", "ole32.dll"}
+
 # build folder: (machine, its name, optional header magic, its name, objdump)
 KINDS = {
     "win32": (0x14C, "Intel 386", 0x10B, "PE32", "i686-w64-mingw32-objdump"),
@@ -59,6 +63,8 @@ def main(path):
     for dll in imported:
         if dll.lower() not in SYSTEM_DLLS:
             failures.append("imports %s, which is not a system DLL" % dll)
+        if dll.lower() in LOADED_ON_DEMAND:
+            failures.append("imports %s, which only the settings dialog needs" % dll)
 
     for failure in failures:
         print("%s: %s" % (path, failure))

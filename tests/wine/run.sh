@@ -89,8 +89,9 @@ run_build() {
       export WINELOADER="$loader"
     fi
     echo "wine tests ($name): making a fresh prefix in $where"
-    if ! "$loader" wineboot.exe -i </dev/null >/dev/null 2>&1; then
-      echo "wine tests ($name): wineboot failed" >&2
+    if ! "$loader" wineboot.exe -i </dev/null >"$where.boot.log" 2>&1; then
+      echo "wine tests ($name): wineboot failed; its last words:" >&2
+      tail -n 20 "$where.boot.log" >&2
       exit 1
     fi
     # One server for the whole run, so that each program starts without booting the prefix again.
@@ -120,7 +121,7 @@ mkdir -p "$top/build"
 started_prefixes+=("$prefix" "$monitors_prefix")
 # The prefix of several monitors boots while the main tests run.
 (DISPLAY="$monitors_display" WINEPREFIX="$monitors_prefix" WINEARCH=win32 \
-  wineboot -i </dev/null >/dev/null 2>&1) &
+  wineboot -i </dev/null >"$monitors_prefix.boot.log" 2>&1) &
 monitors_boot_pid=$!
 
 run_build win32 win32 wine "$prefix" || status=1
@@ -130,7 +131,8 @@ boot_status=0
 wait "$monitors_boot_pid" || boot_status=$?
 monitors_boot_pid=""
 if [ $boot_status -ne 0 ]; then
-  echo "wine tests: wineboot of $monitors_prefix failed" >&2
+  echo "wine tests: wineboot of $monitors_prefix failed; its last words:" >&2
+  tail -n 20 "$monitors_prefix.boot.log" >&2
   status=1
 elif ! (cd "$top/tests/wine" && DISPLAY="$monitors_display" WINEPREFIX="$monitors_prefix" \
         WINEARCH=win32 GYROLITH_WIN32_BUILD="$top/build/win32" \

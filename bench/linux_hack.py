@@ -7,10 +7,10 @@ paired with a minimal_glx run; and the hack at its default delay. Beside the Win
 import os
 import random
 import statistics
-
-import frame_cost
 import subprocess
 import tempfile
+
+import frame_cost
 
 from plumbing import (ATMOSPHERES, BENCH_SEED, BUILDS, DETAILS, NATIVE, QUICK, RUN_TIMEOUT,
                       SIZES, WORK, fps, ms, note, say, spread, table)

@@ -46,8 +46,8 @@ def parts_table(native_runs, wine_runs, calls_per_frame):
     say()
     say("1920 x 1080, detail 2, night. Each part's cost is the whole frame less the frame "
         "without it, over the clear-only frame measured beside each (native: %d repetitions; "
-        "Wine, the 32-bit build: %d runs, each with clear-only blocks of its own). The rest is what the parts' costs leave of the "
-        "whole: lights, camera and what the driver does once per frame however little is "
+        "Wine, the 32-bit build: %d runs, each with clear-only blocks of its own). The rest is "
+        "what the parts' costs leave of the whole: lights, camera and what the driver does once per frame however little is "
         "drawn." % (NATIVE_REPETITIONS, WINE_REPETITIONS))
     say()
     spread_note()

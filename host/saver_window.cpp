@@ -72,9 +72,7 @@ void requestSwapInterval(HDC dc) {
         return;
     }
     using SwapInterval = BOOL(WINAPI*)(int);
-    auto proc = reinterpret_cast<SwapInterval>(
-        reinterpret_cast<void (*)()>(wglGetProcAddress("wglSwapIntervalEXT")));
-    if (proc != nullptr) {
+    if (auto proc = glEntry<SwapInterval>("wglSwapIntervalEXT")) {
         proc(1);
     }
 }

@@ -46,10 +46,9 @@ struct Moment {
 };
 Moment moments[maxMoments];
 int momentCount = 0;
-long long clearBlock = 0; // frames per block; 0: no clear blocks
-long long inBlock = 0;    // timed frames of the program's own in the current block
-double blockMs = 0.0;     // their time
-bool clearDue = false;
+long long clearBlock = 0;        // frames per block; 0: no clear blocks
+long long inBlock = 0;           // timed frames of the program's own in the current block
+double blockMs = 0.0;            // their time
 std::vector<double> blockRatios; // each block of own frames over the clear block after it
 std::vector<double> clearMs;     // each clear block's time per frame
 
@@ -146,7 +145,8 @@ void beginFrameRecord() {
     intervals.assign(static_cast<std::size_t>(std::min(toStore, maxStoredIntervals)), 0.0);
     intervals.clear(); // keeps the touched capacity
     if (clearBlock > 0) {
-        const auto blocks = static_cast<std::size_t>(std::min(toStore, maxStoredIntervals));
+        const auto blocks =
+            static_cast<std::size_t>(std::min(toStore, maxStoredIntervals) / clearBlock + 1);
         blockRatios.assign(blocks, 0.0);
         blockRatios.clear();
         clearMs.assign(blocks, 0.0);
@@ -173,7 +173,7 @@ bool recordPresentedFrame() {
         intervalSum += ms;
         if (clearBlock > 0) {
             blockMs += ms;
-            clearDue = ++inBlock == clearBlock;
+            ++inBlock;
         }
     }
     lastPresent = now;
@@ -198,7 +198,7 @@ void noteMoment(const char* name) {
 }
 
 bool clearBlockDue() {
-    return clearDue;
+    return clearBlock > 0 && inBlock == clearBlock;
 }
 
 int clearBlockFrames() {
@@ -210,7 +210,6 @@ void recordClearBlock(double milliseconds) {
         blockRatios.push_back(blockMs / milliseconds);
         clearMs.push_back(milliseconds / static_cast<double>(clearBlock));
     }
-    clearDue = false;
     inBlock = 0;
     blockMs = 0.0;
     QueryPerformanceCounter(&lastPresent);

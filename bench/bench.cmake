@@ -31,6 +31,33 @@ if(WIN32)
   target_link_options(gyrolith_parts PRIVATE ${bench_entry_wraps})
   target_compile_options(gyrolith_parts PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
 
+  # The same measuring saver drawing every frame with one speed change undone
+  # (bench/win32/change_render.cpp): a copy of the core whose GL calls reach
+  # bench/native/undone_frame.cpp's wrappers through a forced header, and the core's own functions
+  # wrapped at link time as natively. Listed right after the host, the copy is the core that the
+  # host's calls find; a member of the shipped core pulled in besides it would fail the link.
+  add_library(gyrolith_core_undoable STATIC EXCLUDE_FROM_ALL ${core_sources} ${freeglut_geometry})
+  target_include_directories(gyrolith_core_undoable PUBLIC ${common_includes})
+  target_compile_options(gyrolith_core_undoable PRIVATE -include ${bench_dir}/win32/gl_redirect.h)
+  target_link_libraries(gyrolith_core_undoable PUBLIC glu32 opengl32 gdi32 winmm)
+  add_executable(gyrolith_changes WIN32 EXCLUDE_FROM_ALL host/main.cpp
+                 ${bench_dir}/win32/bench_entry.cpp ${bench_dir}/win32/frame_record.cpp
+                 ${bench_dir}/win32/change_render.cpp ${bench_dir}/win32/gl_real.cpp
+                 ${bench_dir}/native/undone_frame.cpp
+                 ${bench_dir}/common/fresh_run.cpp ${bench_dir}/common/run_steering.cpp
+                 resources/gyrolith.rc)
+  set_target_properties(gyrolith_changes PROPERTIES SUFFIX .scr)
+  target_compile_definitions(gyrolith_changes PRIVATE $<$<COMPILE_LANGUAGE:CXX>:WinMain=gyrolithWinMain>)
+  target_include_directories(gyrolith_changes PRIVATE ${bench_dir}/win32 ${bench_dir}/common
+                             ${bench_dir}/native)
+  target_link_libraries(gyrolith_changes PRIVATE gyrolith_host gyrolith_core_undoable psapi
+                        ${static_link})
+  set(bench_change_wraps _Z11renderFramev _Z11solidSpheredii _Z10solidTorusddii _Z9solidCubed
+      _Z14drawShadowPassPKf)
+  list(TRANSFORM bench_change_wraps PREPEND "LINKER:--wrap=")
+  target_link_options(gyrolith_changes PRIVATE ${bench_entry_wraps} ${bench_change_wraps})
+  target_compile_options(gyrolith_changes PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
+
   add_executable(minimal_gl WIN32 EXCLUDE_FROM_ALL ${bench_dir}/win32/minimal_gl.cpp
                  ${bench_dir}/win32/frame_record.cpp)
   target_include_directories(minimal_gl PRIVATE ${bench_dir}/win32)

@@ -33,8 +33,8 @@ import linux_hack
 import memory
 import parts
 import startup
-from plumbing import (BUILDS, FRAME_BENCH, FRAME_RUN, QUICK, SIZES, WORK, minimal_of, note,
-                      parts_of, report, saver_of, say, start_wines, start_xvfb, started,
+from plumbing import (BUILDS, FRAME_BENCH, FRAME_RUN, QUICK, SIZES, WORK, changes_of, minimal_of,
+                      note, parts_of, report, saver_of, say, start_wines, start_xvfb, started,
                       stop_wines, stop_xvfb, wine_environment)
 
 
@@ -65,7 +65,7 @@ def cpu_times():
 
 def main():
     for path in [FRAME_BENCH, FRAME_RUN, linux_hack.HACK_BENCH, linux_hack.MINIMAL_GLX] + \
-            [f(b) for b in BUILDS for f in (saver_of, parts_of, minimal_of)]:
+            [f(b) for b in BUILDS for f in (saver_of, parts_of, changes_of, minimal_of)]:
         if not os.path.exists(path):
             sys.exit("missing %s: run make bench (bench/run.sh builds it)" % path)
     os.makedirs(WORK, exist_ok=True)
@@ -94,6 +94,8 @@ def main():
     wine = {SIZES[0]: frame_cost.wine(wines[0], SIZES[0])}
     progress()
     wine_parts = parts.wine(wines[0])
+    progress()
+    wine_changes = changes.wine(wines[0])
     progress()
     startup_runs = startup.startup(wines[0])
     stop_wines(wines)
@@ -124,7 +126,7 @@ def main():
     frame_cost.monitors_table(native)
     linux_hack.linux_frame_table(linux, wine[SIZES[0]])
     parts.parts_table(native_parts, wine_parts, instructions.calls_per_frame(profiles))
-    changes.changes_table(native_changes)
+    changes.changes_table(native_changes, wine_changes)
     instructions.profile_table(profiles)
     startup.startup_table(startup_runs, SIZES[0])
     startup.wine_phases_table(startup_runs)

@@ -1,16 +1,22 @@
-"""What each speed change of the frame gained: natively, at 1920 x 1080, detail 2, by day and by
+"""What each speed change of the frame gained, at 1920 x 1080, detail 2. Natively, by day and by
 night, the frame drawn with one change undone beside the saver's own frame and the clear-only
 yardstick in every iteration of frame_bench (bench/native/frame_bench.cpp). A change's gain is
 the median over the iterations of the undone frame's time less the saver's, over the clear-only
 frame's; its figure over repetitions is the median with the minimum and maximum beside it.
 "Nothing" undoes nothing: its gain is the method's own noise.
 
-The undone frames are drawn only by the native measuring programs
-(bench/native/undone_frame.cpp, which wraps the core's calls at link time); frame_run same
-checks first that each draws the saver's own pixels.
+Under Wine, by night, the 32-bit build: gyrolith_changes.scr, the measuring saver drawing every
+frame with one change undone, a run a change, each with clear-only blocks of its own
+(plumbing.wine_pairs); a change's gain in a repetition is its run's ratio less the ratio of the
+run that undoes nothing in the same repetition.
+
+The undone frames are drawn only by the measuring programs (bench/native/undone_frame.cpp, which
+natively wraps the core's calls at link time and under Wine takes them through
+bench/win32/gl_redirect.h); frame_run same checks first that each draws the saver's own pixels.
 """
 
-from plumbing import QUICK, SIZES, run_frame_bench, say, spread, spread_note, table
+from plumbing import (QUICK, SIZES, changes_of, run_frame_bench, say, spread, spread_note, table,
+                      wine_pairs)
 
 CHANGES = [
     ("nothing", "nothing undone"),
@@ -24,6 +30,9 @@ CHANGES = [
 ATMOSPHERES = ["day", "night"]
 REPETITIONS = 1 if QUICK else 5
 MIN_TIME = 0.05 if QUICK else 0.3
+WINE_REPETITIONS = 1 if QUICK else 3
+WINE_WARMUP = 5 if QUICK else 20
+WINE_TIMED = 16 if QUICK else 96
 
 
 def case_name(atmosphere, change):
@@ -34,14 +43,33 @@ def native(display):
     return run_frame_bench(display, "^undone/", REPETITIONS, MIN_TIME, counter="gain")
 
 
-def changes_table(runs):
+def wine(envs):
+    """By night alone, where every change is at work (the culled shadow is the night's)."""
+    cases = {("32", change): {"detail": 2, "atmosphere": "night", "undo": change}
+             for change, _ in CHANGES}
+    return wine_pairs(envs, cases, WINE_REPETITIONS, WINE_WARMUP, WINE_TIMED,
+                      program_of=changes_of)
+
+
+def wine_gains(wine_runs, change):
+    """Each repetition's gain: the change's run's ratio less that of the run undoing nothing."""
+    return [undone["block_ratio_median"] - own["block_ratio_median"]
+            for (undone, _), (own, _) in zip(wine_runs[("32", change)],
+                                             wine_runs[("32", "nothing")])]
+
+
+def changes_table(runs, wine_runs):
     say("### 2b. What each speed change gained")
     say()
     say("Native, 1920 x 1080, detail 2: what undoing the change adds to the frame, as a multiple "
         "of the clear-only frame, each iteration drawing a block of 8 frames with the change "
         "undone, 8 of the saver's own and 8 clear-only ones; %d repetitions randomly interleaved. "
         "Beside it the whole frame with the change undone over the clear-only frame. Every "
-        "undone frame draws the saver's pixels (frame_run same)." % REPETITIONS)
+        "undone frame draws the saver's pixels (frame_run same). Under Wine, the 32-bit build by "
+        "night: a run of the measuring saver a change, %d frames timed after %d, with "
+        "clear-only blocks of its own, every change's run in each of %d repetitions; a gain is "
+        "the run's ratio less that of the run undoing nothing in the same repetition."
+        % (REPETITIONS, WINE_TIMED, WINE_WARMUP, WINE_REPETITIONS))
     say()
     spread_note()
     rows = []
@@ -51,6 +79,9 @@ def changes_table(runs):
             values = runs.get(case_name(atmosphere, change), [])
             row.append(spread([v[3] for v in values]) if values else "-")
             row.append(spread([v[2] for v in values]) if values else "-")
+        row.append(spread(wine_gains(wine_runs, change)) if change != "nothing" else "-")
+        row.append(spread(s["block_ratio_median"] for s, _ in wine_runs[("32", change)]))
         rows.append(row)
     table(["change", "day: gain, x clear-only", "day: undone / clear",
-           "night: gain, x clear-only", "night: undone / clear"], rows)
+           "night: gain, x clear-only", "night: undone / clear",
+           "Wine 32 night: gain, x clear-only", "Wine 32 night: undone / clear"], rows)

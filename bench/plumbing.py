@@ -104,6 +104,10 @@ def parts_of(build):
     return os.path.join(BUILDS[build]["folder"], "gyrolith_parts.scr")
 
 
+def changes_of(build):
+    return os.path.join(BUILDS[build]["folder"], "gyrolith_changes.scr")
+
+
 def minimal_of(build):
     return os.path.join(BUILDS[build]["folder"], "minimal_gl.exe")
 
@@ -184,7 +188,7 @@ def windows_path(path):
 
 
 def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosphere=None,
-                seed=None, leave_out=None, clear_block=None):
+                seed=None, leave_out=None, undo=None, clear_block=None):
     """Runs the measuring saver (/s) or minimal_gl.exe for `frames` presented frames and
     returns its record as a dict, with launch_unix_us, the moment just before the start. With
     `clear_block`, the measuring saver draws that many clear-only frames after every as many
@@ -205,6 +209,8 @@ def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosph
         run_env["GYROLITH_BENCH_SEED"] = str(seed)
     if leave_out is not None:
         run_env["GYROLITH_BENCH_LEAVE_OUT"] = leave_out
+    if undo is not None:
+        run_env["GYROLITH_BENCH_UNDO"] = undo
     if clear_block is not None:
         run_env["GYROLITH_BENCH_CLEAR_BLOCK"] = str(clear_block)
     launch = time.time_ns() // 1000

@@ -12,7 +12,19 @@ cmake -S . -B build/bench/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLITH_SA
 cmake --build build/bench/native -j2 --target frame_bench frame_run gyrolith_hack_bench minimal_glx
 for build in win32 win64; do
   cmake --preset $build >/dev/null
-  cmake --build build/$build -j2 --target gyrolith_bench gyrolith_parts minimal_gl
+  cmake --build build/$build -j2 --target gyrolith_bench gyrolith_parts gyrolith_changes minimal_gl
+done
+
+# The changes' core must reach none of the wrapped GL functions through opengl32's imports: a
+# call that did would draw the saver's own frame and pass for a change that gains nothing.
+wrapped='(Enable|Disable|EnableClientState|DisableClientState|VertexPointer|NormalPointer'
+wrapped+='|TexCoordPointer|DrawArrays)'
+for build in win32 win64; do
+  if x86_64-w64-mingw32-nm -u build/$build/libgyrolith_core_undoable.a |
+    grep -E "__imp__?gl$wrapped(@[0-9]+)?\$"; then
+    echo "bench: build/$build's undoable core calls the GL functions above past their wrappers" >&2
+    exit 1
+  fi
 done
 
 export PYTHONDONTWRITEBYTECODE=1 # no __pycache__ in the source tree

@@ -193,7 +193,7 @@ const char* undoneName(Undone undone) {
     return "?";
 }
 
-void renderFrameUndoing(Undone undone) {
+void startUndoing(Undone undone) {
     const bool all = undone == Undone::Everything;
     directSolids = all || undone == Undone::Lists;
     immediateQuads = all || undone == Undone::Arrays;
@@ -210,6 +210,14 @@ void renderFrameUndoing(Undone undone) {
         GLint depth = 0;
         glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
     }
-    renderFrame();
+}
+
+void stopUndoing() {
     directSolids = immediateQuads = blendingKept = shadowBothFaces = false;
+}
+
+void renderFrameUndoing(Undone undone) {
+    startUndoing(undone);
+    renderFrame();
+    stopUndoing();
 }

@@ -1,6 +1,7 @@
 // The frame with one of the saver's speed changes undone, for measuring what each gained. Only
-// the native measuring programs draw it: they link with the core's calls below wrapped
-// (bench.cmake), and with nothing undone the wrappers pass every call through unchanged.
+// the measuring programs draw it: they link with the core's calls below wrapped (bench.cmake;
+// under Wine through bench/win32/gl_redirect.h), and with nothing undone the wrappers pass
+// every call through unchanged.
 #pragma once
 
 enum class Undone {
@@ -30,3 +31,8 @@ const char* undoneName(Undone undone);
 // renderFrame with `undone` undone; with Undone::Nothing, renderFrame itself. frame_run same
 // checks that every variant draws renderFrame's pixels.
 void renderFrameUndoing(Undone undone);
+
+// Its two halves around a frame drawn elsewhere (gyrolith_changes.scr's wrapped renderFrame):
+// the wrappers steered to undo `undone`, and back to passing every call through.
+void startUndoing(Undone undone);
+void stopUndoing();

@@ -5,18 +5,22 @@ the median over the iterations of the undone frame's time less the saver's, over
 frame's; its figure over repetitions is the median with the minimum and maximum beside it.
 "Nothing" undoes nothing: its gain is the method's own noise.
 
-Under Wine, by night, the 32-bit build: gyrolith_changes.scr, the measuring saver drawing every
-frame with one change undone, a run a change, each with clear-only blocks of its own
-(plumbing.wine_pairs); a change's gain in a repetition is its run's ratio less the ratio of the
-run that undoes nothing in the same repetition.
+Under Wine, by night, the 32-bit build: gyrolith_changes.scr, the measuring saver, a run a change
+(plumbing.wine_pairs), each alternating blocks of frames with the change undone and blocks of
+its own frames, every block followed by a clear-only block in the same window
+(bench/win32/change_render.cpp). A run's gain is the median over its pairs of blocks of the
+undone block's ratio to its clear-only block less the own block's; over repetitions, the median
+with the minimum and maximum beside it.
 
 The undone frames are drawn only by the measuring programs (bench/native/undone_frame.cpp, which
 natively wraps the core's calls at link time and under Wine takes them through
 bench/win32/gl_redirect.h); frame_run same checks first that each draws the saver's own pixels.
 """
 
-from plumbing import (QUICK, SIZES, changes_of, run_frame_bench, say, spread, spread_note, table,
-                      wine_pairs)
+import statistics
+
+from plumbing import (CLEAR_BLOCK, QUICK, SIZES, changes_of, run_frame_bench, say, spread,
+                      spread_note, table, wine_pairs)
 
 CHANGES = [
     ("nothing", "nothing undone"),
@@ -32,7 +36,9 @@ REPETITIONS = 1 if QUICK else 5
 MIN_TIME = 0.05 if QUICK else 0.3
 WINE_REPETITIONS = 1 if QUICK else 3
 WINE_WARMUP = 5 if QUICK else 20
-WINE_TIMED = 16 if QUICK else 96
+# Whole pairs of blocks (plumbing.CLEAR_BLOCK frames each), and one block more, whose clear-only
+# block the end of the run leaves out: 10 pairs.
+WINE_TIMED = 40 if QUICK else 168
 
 
 def case_name(atmosphere, change):
@@ -51,11 +57,21 @@ def wine(envs):
                       program_of=changes_of)
 
 
+def block_pairs(record):
+    """(undone block's ratio, own block's ratio) for each whole pair of the run, in its order."""
+    ratios = record["block_ratios"]
+    return [(ratios[i], ratios[i + 1]) for i in range(0, len(ratios) - 1, 2)]
+
+
 def wine_gains(wine_runs, change):
-    """Each repetition's gain: the change's run's ratio less that of the run undoing nothing."""
-    return [undone["block_ratio_median"] - own["block_ratio_median"]
-            for (undone, _), (own, _) in zip(wine_runs[("32", change)],
-                                             wine_runs[("32", "nothing")])]
+    """Each run's median over its pairs of the undone block's ratio less the own block's."""
+    return [statistics.median(u - o for u, o in block_pairs(record))
+            for record, _ in wine_runs[("32", change)]]
+
+
+def wine_undone_ratios(wine_runs, change):
+    return [statistics.median(u for u, _ in block_pairs(record))
+            for record, _ in wine_runs[("32", change)]]
 
 
 def changes_table(runs, wine_runs):
@@ -66,10 +82,12 @@ def changes_table(runs, wine_runs):
         "undone, 8 of the saver's own and 8 clear-only ones; %d repetitions randomly interleaved. "
         "Beside it the whole frame with the change undone over the clear-only frame. Every "
         "undone frame draws the saver's pixels (frame_run same). Under Wine, the 32-bit build by "
-        "night: a run of the measuring saver a change, %d frames timed after %d, with "
-        "clear-only blocks of its own, every change's run in each of %d repetitions; a gain is "
-        "the run's ratio less that of the run undoing nothing in the same repetition."
-        % (REPETITIONS, WINE_TIMED, WINE_WARMUP, WINE_REPETITIONS))
+        "night: a run of the measuring saver a change, %d frames timed after %d in blocks of %d "
+        "that alternate between the change undone and the saver's own frame, each block "
+        "followed by %d clear-only frames in the same window; a run's gain is the median over "
+        "its pairs of blocks of the undone block's ratio to its clear-only block less the own "
+        "block's; %d repetitions, the runs shuffled in each."
+        % (REPETITIONS, WINE_TIMED, WINE_WARMUP, CLEAR_BLOCK, CLEAR_BLOCK, WINE_REPETITIONS))
     say()
     spread_note()
     rows = []
@@ -79,8 +97,8 @@ def changes_table(runs, wine_runs):
             values = runs.get(case_name(atmosphere, change), [])
             row.append(spread([v[3] for v in values]) if values else "-")
             row.append(spread([v[2] for v in values]) if values else "-")
-        row.append(spread(wine_gains(wine_runs, change)) if change != "nothing" else "-")
-        row.append(spread(s["block_ratio_median"] for s, _ in wine_runs[("32", change)]))
+        row.append(spread(wine_gains(wine_runs, change)))
+        row.append(spread(wine_undone_ratios(wine_runs, change)))
         rows.append(row)
     table(["change", "day: gain, x clear-only", "day: undone / clear",
            "night: gain, x clear-only", "night: undone / clear",

@@ -223,6 +223,8 @@ def run_windows(env, program, frames, warmup=0, marks=None, detail=None, atmosph
                 key, _, value = line.strip().partition("=")
                 if key == "mark":
                     record["marks"].append([int(v) for v in value.split()])
+                elif key == "block_ratios":
+                    record[key] = [float(v) for v in value.split()]
                 elif key:
                     record[key] = float(value) if "." in value else int(value)
     except FileNotFoundError:

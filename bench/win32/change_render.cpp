@@ -1,8 +1,12 @@
 // The measuring saver with one speed change undone: bench.cmake wraps the core's renderFrame at
-// link time, and every frame is drawn with the change named by GYROLITH_BENCH_UNDO
-// (bench/native/undone_frame.h; "nothing" or unset: the saver's own frame).
+// link time. With GYROLITH_BENCH_UNDO naming a change (bench/native/undone_frame.h), the timed
+// blocks alternate, the even ones (0, 2, ...) drawn with the change undone and the odd ones the
+// saver's own, so that each pair's ratios to the clear-only blocks beside them differ by what the
+// change gained, in the same process and minute; the warm-up alternates frame by frame, so
+// that both kinds have been drawn before timing starts.
 #include <cstdlib>
 
+#include "frame_record.h"
 #include "undone_frame.h"
 
 namespace {
@@ -22,7 +26,10 @@ Undone undoneOfRun() {
 extern "C" void __real__Z11renderFramev();
 extern "C" void __wrap__Z11renderFramev() {
     static const Undone undone = undoneOfRun();
-    startUndoing(undone);
+    static long long warmupFrame = 0;
+    const long long block = timedBlock();
+    const bool undoing = block < 0 ? warmupFrame++ % 2 == 0 : block % 2 == 0;
+    startUndoing(undoing ? undone : Undone::Nothing);
     __real__Z11renderFramev();
     stopUndoing();
 }

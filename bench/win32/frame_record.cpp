@@ -103,6 +103,11 @@ void writeResults() {
         std::fprintf(file, "clear_blocks=%zu\n", blockRatios.size());
         std::fprintf(file, "block_ratio_median=%.4f\n", medianOf(blockRatios));
         std::fprintf(file, "clear_ms_median=%.4f\n", medianOf(clearMs));
+        std::fprintf(file, "block_ratios=");
+        for (std::size_t i = 0; i < blockRatios.size(); ++i) {
+            std::fprintf(file, i == 0 ? "%.4f" : " %.4f", blockRatios[i]);
+        }
+        std::fprintf(file, "\n");
     }
     std::fprintf(file, "peak_working_set=%llu\n", end.peakWorkingSet);
     std::fprintf(file, "working_set=%llu\n", end.workingSet);
@@ -213,4 +218,10 @@ void recordClearBlock(double milliseconds) {
     inBlock = 0;
     blockMs = 0.0;
     QueryPerformanceCounter(&lastPresent);
+}
+
+long long timedBlock() {
+    // The frame being drawn is presented as number presented + 1; from number warmupFrames + 2
+    // on, recordPresentedFrame times them.
+    return presented > warmupFrames ? static_cast<long long>(blockRatios.size()) : -1;
 }

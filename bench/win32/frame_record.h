@@ -28,3 +28,8 @@ int clearBlockFrames();
 
 // Notes the clear block just drawn, `milliseconds` in all; the next frame's time starts now.
 void recordClearBlock(double milliseconds);
+
+// The block of own frames, 0 for the first, that the frame being drawn is timed in; -1 while
+// the warm-up lasts. A measuring build that draws two kinds of frame block by block reads the
+// kind of each block from the results' block_ratios, in this order.
+long long timedBlock();

@@ -6,11 +6,11 @@ frame's; its figure over repetitions is the median with the minimum and maximum 
 "Nothing" undoes nothing: its gain is the method's own noise.
 
 Under Wine, by night, the 32-bit build: gyrolith_changes.scr, the measuring saver, a run a change
-(plumbing.wine_pairs), each alternating blocks of frames with the change undone and blocks of
-its own frames, every block followed by a clear-only block in the same window
-(bench/win32/change_render.cpp). A run's gain is the median over its pairs of blocks of the
-undone block's ratio to its clear-only block less the own block's; over repetitions, the median
-with the minimum and maximum beside it.
+(plumbing.wine_pairs), each drawing pairs of blocks, one with the change undone and one of its
+own frames, in turn first and second, every block followed by a clear-only block in the same
+window (bench/win32/change_render.cpp). A run's gain is the median over its pairs of blocks of
+the undone block's ratio to its clear-only block less the own block's; over repetitions, the
+median with the minimum and maximum beside it.
 
 The undone frames are drawn only by the measuring programs (bench/native/undone_frame.cpp, which
 natively wraps the core's calls at link time and under Wine takes them through
@@ -58,9 +58,11 @@ def wine(envs):
 
 
 def block_pairs(record):
-    """(undone block's ratio, own block's ratio) for each whole pair of the run, in its order."""
+    """(undone block's ratio, own block's ratio) for each whole pair of the run: the undone block
+    first in the even pairs, second in the odd ones (bench/win32/change_render.cpp)."""
     ratios = record["block_ratios"]
-    return [(ratios[i], ratios[i + 1]) for i in range(0, len(ratios) - 1, 2)]
+    pairs = [(ratios[i], ratios[i + 1]) for i in range(0, len(ratios) - 1, 2)]
+    return [pair if k % 2 == 0 else pair[::-1] for k, pair in enumerate(pairs)]
 
 
 def wine_gains(wine_runs, change):
@@ -82,9 +84,10 @@ def changes_table(runs, wine_runs):
         "undone, 8 of the saver's own and 8 clear-only ones; %d repetitions randomly interleaved. "
         "Beside it the whole frame with the change undone over the clear-only frame. Every "
         "undone frame draws the saver's pixels (frame_run same). Under Wine, the 32-bit build by "
-        "night: a run of the measuring saver a change, %d frames timed after %d in blocks of %d "
-        "that alternate between the change undone and the saver's own frame, each block "
-        "followed by %d clear-only frames in the same window; a run's gain is the median over "
+        "night: a run of the measuring saver a change, %d frames timed after %d in pairs of blocks "
+        "of %d, one with the change undone and one of the saver's own frames, in turn first and "
+        "second, each block followed by %d clear-only frames in the same window; a run's gain "
+        "is the median over "
         "its pairs of blocks of the undone block's ratio to its clear-only block less the own "
         "block's; %d repetitions, the runs shuffled in each."
         % (REPETITIONS, WINE_TIMED, WINE_WARMUP, CLEAR_BLOCK, CLEAR_BLOCK, WINE_REPETITIONS))

@@ -1,9 +1,10 @@
 // The measuring saver with one speed change undone: bench.cmake wraps the core's renderFrame at
 // link time. With GYROLITH_BENCH_UNDO naming a change (bench/native/undone_frame.h), the timed
-// blocks alternate, the even ones (0, 2, ...) drawn with the change undone and the odd ones the
-// saver's own, so that each pair's ratios to the clear-only blocks beside them differ by what the
-// change gained, in the same process and minute; the warm-up alternates frame by frame, so
-// that both kinds have been drawn before timing starts.
+// blocks go in pairs, one block drawn with the change undone and the other the saver's own, so
+// that the two blocks' ratios to the clear-only blocks after them differ by what the change
+// gained, in the same process and minute. The undone block comes first in the even pairs and
+// second in the odd ones, so that whatever follows the order of blocks falls on both kinds
+// alike. The warm-up alternates frame by frame, so that both kinds are drawn before timing.
 #include <cstdlib>
 
 #include "frame_record.h"
@@ -28,7 +29,7 @@ extern "C" void __wrap__Z11renderFramev() {
     static const Undone undone = undoneOfRun();
     static long long warmupFrame = 0;
     const long long block = timedBlock();
-    const bool undoing = block < 0 ? warmupFrame++ % 2 == 0 : block % 2 == 0;
+    const bool undoing = block < 0 ? warmupFrame++ % 2 == 0 : block % 2 == block / 2 % 2;
     startUndoing(undoing ? undone : Undone::Nothing);
     __real__Z11renderFramev();
     stopUndoing();

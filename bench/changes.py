@@ -87,9 +87,8 @@ def changes_table(runs, wine_runs):
         "night: a run of the measuring saver a change, %d frames timed after %d in pairs of blocks "
         "of %d, one with the change undone and one of the saver's own frames, in turn first and "
         "second, each block followed by %d clear-only frames in the same window; a run's gain "
-        "is the median over "
-        "its pairs of blocks of the undone block's ratio to its clear-only block less the own "
-        "block's; %d repetitions, the runs shuffled in each."
+        "is the median over its pairs of blocks of the undone block's ratio to its clear-only "
+        "block less the own block's; %d repetitions, the runs shuffled in each."
         % (REPETITIONS, WINE_TIMED, WINE_WARMUP, CLEAR_BLOCK, CLEAR_BLOCK, WINE_REPETITIONS))
     say()
     spread_note()

@@ -440,9 +440,19 @@ class Screenshot:
         return out
 
 
+# xwd walks the window tree for the visuals of the root's children, and a window that Wine
+# destroys during the walk ends it with an X error: such a capture is taken again.
+SCREENSHOT_ATTEMPTS = 5
+
+
 def screenshot():
-    xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True,
-                         timeout=60)
+    for _ in range(SCREENSHOT_ATTEMPTS):
+        xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=60)
+        if xwd.returncode == 0:
+            break
+    else:
+        raise RuntimeError("xwd -root failed %d times in a row, last: %s" %
+                           (SCREENSHOT_ATTEMPTS, xwd.stderr.decode(errors="replace").strip()))
     ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd.stdout, capture_output=True,
                          check=True, timeout=60).stdout
     # P6, width, height, maxval, each after blanks or "#" comments, one blank, the bytes.

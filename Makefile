@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: deps build native linux win32 win64 test unit gl fuzz resources wine hack run run-linux install deb bench soak format clean
+.PHONY: deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack run run-linux install deb bench soak format clean
 
 deps:
 	@bash scripts/deps.sh
@@ -34,7 +34,15 @@ win64:
 	@cmake --preset win64 >/dev/null
 	@cmake --build --preset win64 -j$(JOBS)
 
-test: build unit gl fuzz resources wine hack
+test: build scripts unit gl fuzz resources wine hack
+
+# make test of the committed HEAD in a fresh Debian 12 root, as CI runs it.
+test-fresh:
+	@bash scripts/test_fresh.sh
+
+# The project's own scripts.
+scripts:
+	PYTHONDONTWRITEBYTECODE=1 python3 -m unittest discover -s tests/scripts -p 'test_*.py'
 
 unit:
 	$(LSAN) ./build/native/unit_tests

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every system package the project needs. Quick when all are present.
 set -euo pipefail
+trap 'echo "deps: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 packages=(
   make cmake g++ clang libclang-rt-14-dev clang-format python3 valgrind
@@ -9,7 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 libgl1:i386 libglx0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
   libgl1-mesa-dri libglx-mesa0 libx11-dev
-  libxinerama1 libxinerama1:i386
+  libxinerama1 libxinerama1:i386 libxrandr2 libxrandr2:i386
   xvfb xauth xdotool imagemagick icoutils x11-apps x11-utils x11-xserver-utils xscreensaver
 )
 
@@ -36,19 +37,12 @@ if [ ${#missing[@]} -eq 0 ] && [ $need_src -eq 0 ]; then
 fi
 
 if [ $need_src -eq 1 ]; then
-  tmp=$(mktemp)
-  if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1; then
-    for f in /etc/apt/sources.list.d/*.sources; do
-      sed -e 's/^Types:.*/Types: deb-src/' "$f" >>"$tmp"
-      echo >>"$tmp"
-    done
-    $sudo install -m 644 "$tmp" /etc/apt/sources.list.d/gyrolith-src.sources
-  else
-    grep -hE '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      sed -e 's/^\([[:space:]]*\)deb[[:space:]]/\1deb-src /' >"$tmp"
-    $sudo install -m 644 "$tmp" /etc/apt/sources.list.d/gyrolith-src.list
-  fi
-  rm -f "$tmp"
+  derived=$(mktemp -d)
+  bash "$(dirname "$0")/deb_src.sh" /etc/apt "$derived"
+  for f in "$derived"/gyrolith-src.*; do
+    $sudo install -m 644 "$f" /etc/apt/sources.list.d/
+  done
+  rm -rf "$derived"
 fi
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -54,19 +54,47 @@ echo "run: no display; running the saver on Xvfb $DISPLAY in $WINEPREFIX"
 wine "$saver" "$@" </dev/null >/dev/null 2>&1 &
 saver_pid=$!
 
-# A new prefix boots first, which takes a while: wait for the window, or for the end of a
-# mode that opens none.
-if [ -f "$driver" ]; then
-  for waited in $(seq 1 90); do
-    kill -0 "$saver_pid" 2>/dev/null || break
-    if wine "$driver" find OpenGL SaverWindow timeout=1000 </dev/null >/dev/null 2>&1; then
-      break
-    fi
-  done
-fi
-sleep 4
+# A new prefix boots first, which takes a while. The full-screen saver's picture is taken of
+# its first drawn frame; another mode's, once its window shows (or the mode has ended).
+mode=$(printf '%s' "$1" | tr 'A-Z-' 'a-z/' | cut -c1-2)
+if [ "$mode" = /s ]; then
+  if ! PYTHONDONTWRITEBYTECODE=1 python3 - "$top" "$saver_pid" "$shot.ppm" <<'EOF_PY'
+import os, sys, time
+sys.path.insert(0, os.path.join(sys.argv[1], "tests", "wine"))
+import harness as h
 
-xwd -root -silent | convert xwd:- "png:$shot"
+pid, path = int(sys.argv[2]), sys.argv[3]
+deadline = time.monotonic() + 180
+while time.monotonic() < deadline:
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        sys.exit("run: the saver ended before it drew a frame")
+    shot = h.screenshot()
+    if h.first_frame(shot):
+        with open(path, "wb") as out:
+            out.write(b"P6 %d %d 255\n" % (shot.width, shot.height) + shot.data)
+        sys.exit(0)
+    time.sleep(0.2)
+sys.exit("run: the saver drew no frame in 180 s")
+EOF_PY
+  then
+    exit 1
+  fi
+  convert "$shot.ppm" "png:$shot"
+  rm -f "$shot.ppm"
+else
+  if [ -f "$driver" ]; then
+    for waited in $(seq 1 90); do
+      kill -0 "$saver_pid" 2>/dev/null || break
+      if wine "$driver" find OpenGL SaverWindow timeout=1000 </dev/null >/dev/null 2>&1; then
+        break
+      fi
+    done
+  fi
+  sleep 4
+  xwd -root -silent | convert xwd:- "png:$shot"
+fi
 echo "run: screenshot in $shot"
 
 # A key ends the full-screen saver as it would for a user; whatever is left is stopped.

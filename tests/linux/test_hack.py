@@ -12,13 +12,14 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(TOP, "tests", "wine"))
-from harness import poll, screenshot  # noqa: E402  (the screen helpers are shared)
+# The screen helpers are shared.
+from harness import (SWEEP_FRAMES, poll, poll_frames, screenshot,  # noqa: E402
+                     wait_new_frames)
 
 HACK = os.path.join(TOP, "build", "linux", "gyrolith")
 SETTINGS_XML = os.path.join(TOP, "x11host", "gyrolith.xml")
@@ -124,13 +125,9 @@ def outside_equal(a, b, box):
 
 
 def wait_moving_picture(box, message):
-    """Polls until two screenshots a moment apart differ inside box = (x, y, width, height)."""
-    def moving():
-        first = screenshot()
-        time.sleep(0.3)
-        return differs(first, screenshot(), *box)
-
-    if not poll(moving, timeout=START_TIMEOUT, interval=0.1):
+    """Polls until the picture inside box = (x, y, width, height) differs from its first look."""
+    first = screenshot()
+    if not poll(lambda: differs(first, screenshot(), *box), timeout=START_TIMEOUT, interval=0.05):
         raise AssertionError(message)
 
 
@@ -142,8 +139,7 @@ def wait_scene_fills(box, message):
     x, y, w, h = box
     state = {}
 
-    def drawn():
-        shot = screenshot()
+    def drawn(shot):
         columns = scene_columns(shot, x, y, w, h)
         state["shot"] = shot
         state["magenta"] = shot.count(MAGENTA, *box)
@@ -151,9 +147,11 @@ def wait_scene_fills(box, message):
         return (state["magenta"] == 0 and len(columns) >= w * h // 200 and
                 abs(state["centre"] - 0.5) <= 0.08)
 
-    if not poll(drawn, timeout=START_TIMEOUT, interval=0.1):
+    try:
+        poll_frames(drawn, SWEEP_FRAMES, message, frame_timeout=START_TIMEOUT)
+    except AssertionError as failure:
         raise AssertionError("%s (magenta pixels %s, scene centred at %s of the width)" %
-                             (message, state.get("magenta"), state.get("centre")))
+                             (failure, state.get("magenta"), state.get("centre"))) from None
     return state["shot"]
 
 
@@ -407,33 +405,31 @@ class OwnWindowTest(unittest.TestCase):
     def test_a_left_drag_turns_the_camera_below_the_floor_for_good(self):
         hack = self.start_own_window()
         shown = self.wait_shown()
-        if poll(lambda: self.atmosphere(shown), timeout=START_TIMEOUT) == "night":
+        if poll_frames(lambda s: self.atmosphere(s, shown), SWEEP_FRAMES,
+                       "a day or night background") == "night":
             subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
         # By day the floor near the stage is lit to pure white; from below it is culled.
         white = (255, 255, 255)
 
-        def lit_floor():
-            count = screenshot().count(white, *shown)
+        def lit_floor(shot):
+            count = shot.count(white, *shown)
             return count if count > 2000 else None
 
-        above = poll(lit_floor, timeout=START_TIMEOUT, interval=0.2)
-        self.assertIsNotNone(above, "no lit floor seen from above by day")
+        above = poll_frames(lit_floor, SWEEP_FRAMES, "a lit floor seen from above by day")
         # 70 pixels down: pitch impulses that add up, through their decay, to about 181
         # degrees, which the camera keeps: it swings on below the floor.
         for step in (["mousemove", "512", "300"], ["mousedown", "1"], ["mousemove", "512", "370"],
                      ["mouseup", "1"]):
             subprocess.run(["xdotool"] + step, check=True, timeout=30)
-        def floor_hidden():
-            return screenshot().count(white, *shown) < above // 10
+        def floor_hidden(shot):
+            return shot.count(white, *shown) < above // 10
 
-        self.assertTrue(poll(floor_hidden, timeout=START_TIMEOUT, interval=0.2),
-                        "the lit floor still shows after the drag")
-        # The camera keeps the turn: seconds later it is still below. Not every frame: near the
-        # ends of its sweep, close in, the camera rises above the floor again for a few seconds;
+        poll_frames(floor_hidden, SWEEP_FRAMES, "the lit floor hidden after the drag")
+        # The camera keeps the turn: 180 frames later it is still below. Not every frame: near
+        # the ends of its sweep, close in, the camera rises above the floor again for a while;
         # a turn that faded would show the floor for good.
-        hidden_at = time.monotonic()
-        self.assertTrue(poll(lambda: time.monotonic() - hidden_at > 3 and floor_hidden(),
-                             timeout=60, interval=0.2), "the turn did not last")
+        wait_new_frames(180, "after the floor was hidden")
+        poll_frames(floor_hidden, SWEEP_FRAMES, "the floor hidden again: the turn lasts")
         self.assertIsNone(hack.poll(), "the drag ended the hack")
 
     def wait_shown(self):
@@ -457,22 +453,21 @@ class OwnWindowTest(unittest.TestCase):
         shown = self.wait_shown()
         # Keys go where the pointer is: no window manager gives the focus here.
         subprocess.run(["xdotool", "mousemove", "500", "300"], check=True, timeout=30)
-        atmosphere = poll(lambda: self.atmosphere(shown), timeout=START_TIMEOUT)
-        self.assertTrue(atmosphere, "no day or night background showed")
+        atmosphere = poll_frames(lambda s: self.atmosphere(s, shown), SWEEP_FRAMES,
+                                 "a day or night background")
         subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
         other = "night" if atmosphere == "day" else "day"
-        self.assertTrue(poll(lambda: self.atmosphere(shown) == other, timeout=START_TIMEOUT),
-                        "Enter did not switch from %s to %s" % (atmosphere, other))
+        poll_frames(lambda s: self.atmosphere(s, shown) == other, SWEEP_FRAMES,
+                    "the switch from %s to %s after Enter" % (atmosphere, other))
         self.assertIsNone(hack.poll(), "Enter ended the hack")
         subprocess.run(["xdotool", "key", key], check=True, timeout=30)
         _, errors = hack.communicate(timeout=END_TIMEOUT)
         self.assertEqual(hack.returncode, 0, errors)
 
     @staticmethod
-    def atmosphere(box):
+    def atmosphere(shot, box):
         """"day" or "night" by the exact clear colour, which shows wherever nothing is drawn
         and the fog is complete; None while neither clearly does."""
-        shot = screenshot()
         night = shot.count(NIGHT, *box)
         day = shot.count(DAY, *box) + shot.count(DAY_TOGGLED, *box)
         if day > 1000 and night * 10 < day:

@@ -531,6 +531,39 @@ def wait_new_frames(count, what, timeout=FRAME_TIMEOUT):
         last = shot
 
 
+# The scene moves by a step each frame, however long a frame takes: a wait for something the
+# camera must come round to is counted in frames drawn, never in seconds. One sweep of the
+# camera's pitch takes about 3,260 frames; this is more than one.
+SWEEP_FRAMES = 4000
+
+
+def poll_frames(test, frames, what, frame_timeout=FRAME_TIMEOUT, interval=0.02):
+    """Screenshots until `test(shot)` returns a true value, and returns it. Fails once `frames`
+    new pictures have come without it (at least that many frames drawn; more where frames
+    come faster than screenshots), or when no new picture has come for `frame_timeout`
+    seconds: the condition is `what`, named in the failure."""
+    shot = screenshot()
+    seen = 0
+    changed_at = time.monotonic()
+    while True:
+        value = test(shot)
+        if value:
+            return value
+        if seen >= frames:
+            path = keep_screenshot(shot, "no_" + "_".join(what.split())[:60])
+            raise AssertionError("%s: not in %d new frames (%s)" % (what, frames, path))
+        time.sleep(interval)
+        later = screenshot()
+        if later.data != shot.data:
+            seen += 1
+            changed_at = time.monotonic()
+        elif time.monotonic() - changed_at > frame_timeout:
+            path = keep_screenshot(later, "stopped_" + "_".join(what.split())[:60])
+            raise AssertionError("waiting for %s: no new frame on the screen in %.0f s (%s)"
+                                 % (what, frame_timeout, path))
+        shot = later
+
+
 def keep_screenshot(shot, name):
     """Writes a screenshot to build/wine-failures/<name>.ppm for a look after a failure."""
     folder = os.path.join(TOP, "build", "wine-failures")

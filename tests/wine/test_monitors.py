@@ -114,8 +114,7 @@ class MonitorsCase(unittest.TestCase):
         driver.start_saver("/s")
         window = driver.find_saver_window()
 
-        def drawn():
-            shot = h.screenshot()
+        def drawn(shot):
             for left, top, width, height in self.areas:
                 if shot.count(MAGENTA, left, top, width, height) > 0:
                     return None
@@ -124,10 +123,8 @@ class MonitorsCase(unittest.TestCase):
                     return None
             return shot
 
-        shot = h.poll(drawn, timeout=30, interval=0.2)
-        if shot is None:
-            h.keep_screenshot(h.screenshot(), "monitors_%s" % type(self).__name__)
-        self.assertIsNotNone(shot, "the scene did not show on every monitor")
+        shot = h.poll_frames(drawn, h.SWEEP_FRAMES,
+                             "the scene on every monitor (%s)" % type(self).__name__)
         return window, shot
 
     def check_views(self, shot):
@@ -149,16 +146,14 @@ class MonitorsCase(unittest.TestCase):
             self.assertEqual([int(v) for v in window["rect"].split(",")], self.window)
             self.check_views(shot)
             # The run goes on: every monitor shows a later moment, still in its own view.
-            def moved_on():
-                later = h.screenshot()
+            def moved_on(later):
                 for left, top, width, height in self.areas:
                     if (area_bytes(later, left, top, width, height)
                             == area_bytes(shot, left, top, width, height)):
                         return None
                 return later
 
-            later = h.poll(moved_on, timeout=20, interval=0.2)
-            self.assertIsNotNone(later, "a monitor's picture stood still")
+            later = h.poll_frames(moved_on, 60, "a later moment on every monitor")
             self.check_views(later)
             driver.key(window["hwnd"], "a")
             code, created = driver.wait_exit()
@@ -210,8 +205,8 @@ class DisplayChangeTest(unittest.TestCase):
             driver.start_saver("/s")
             window = driver.find_saver_window()
             self.assertEqual([int(v) for v in window["rect"].split(",")], [0, 0, 800, 600])
-            self.assertTrue(h.poll(lambda: instrument_pixels(h.screenshot(), 0, 0, 800, 600)[0]
-                                   > 200, timeout=30, interval=0.2), "no first frame")
+            h.poll_frames(lambda s: instrument_pixels(s, 0, 0, 800, 600)[0] > 200,
+                          h.SWEEP_FRAMES, "a first frame with the instrument")
 
             driver.run("display-mode 1280 1024")
 
@@ -222,13 +217,11 @@ class DisplayChangeTest(unittest.TestCase):
             self.assertTrue(h.poll(followed, timeout=20), "the window kept its first size")
 
             # The view follows too: the instrument stands in the middle of the whole new screen.
-            def centred():
-                counted, centre = instrument_pixels(h.screenshot(), 0, 0, 1280, 1024)
+            def centred(shot):
+                counted, centre = instrument_pixels(shot, 0, 0, 1280, 1024)
                 return counted > 200 and abs(centre - 0.5) <= 0.08
 
-            if not h.poll(centred, timeout=20, interval=0.2):
-                h.keep_screenshot(h.screenshot(), "monitors_display_change")
-                self.fail("the scene did not fill the new screen")
+            h.poll_frames(centred, h.SWEEP_FRAMES, "the scene filling the new screen")
             driver.key(window["hwnd"], "a")
             code, _ = driver.wait_exit()
             self.assertEqual(code, 0)

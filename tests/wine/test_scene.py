@@ -1,7 +1,6 @@
 """The scene as the shipped saver draws it under Wine: the stage over the background of the
 run's atmosphere, Enter switching day and night, and the drags that turn and move the camera."""
 
-import time
 import unittest
 
 import harness as h
@@ -48,27 +47,26 @@ class SceneTest(unittest.TestCase):
             first = h.atmosphere_of(shot.corners())
 
             # The exact clear colour shows wherever no geometry is drawn and where the fog is
-            # complete; looking straight down there may be none for a while, so wait for it.
+            # complete; looking straight down there may be none until the camera's sweep
+            # comes round, so wait for it in frames.
             # Only the day of the start is (241, 241, 241); only the toggle's is one lower in blue.
-            def shows(colour, other):
-                def test():
-                    s = h.screenshot()
+            def shows(colour, other, what):
+                def test(s):
                     wanted = s.count(colour)
                     return wanted > 1000 and (other is None or s.count(other) * 10 < wanted)
-                return h.poll(test, timeout=40, interval=0.2)
+                h.poll_frames(test, h.SWEEP_FRAMES, what)
 
             if first == "day":
-                self.assertTrue(shows(DAY_SETUP, DAY_TOGGLE), "no start-of-day background")
+                shows(DAY_SETUP, DAY_TOGGLE, "a start-of-day background")
             expected = "night" if first == "day" else "day"
             for _ in range(2):
                 driver.key(self.hwnd, "Return")
-                self.assertTrue(h.poll(lambda: h.atmosphere_of(h.screenshot().corners())
-                                       == expected, timeout=10),
-                                "Enter did not switch to %s" % expected)
+                h.poll_frames(lambda s: h.atmosphere_of(s.corners()) == expected, 60,
+                              "the switch to %s after Enter" % expected)
                 if expected == "day":
-                    self.assertTrue(shows(DAY_TOGGLE, DAY_SETUP), "no toggled-day background")
+                    shows(DAY_TOGGLE, DAY_SETUP, "a toggled-day background")
                 else:
-                    self.assertTrue(shows(NIGHT, None), "no night background")
+                    shows(NIGHT, None, "a night background")
                 expected = "night" if expected == "day" else "day"
 
             driver.assert_keeps_running(self.hwnd, "Enter")
@@ -82,24 +80,21 @@ class SceneTest(unittest.TestCase):
                 driver.key(self.hwnd, "Return")
             # By day the floor near the stage is lit to pure white; from below it is culled.
             white = (255, 255, 255)
-            above = h.poll(lambda: (lambda n: n if n > 2000 else None)(
-                h.screenshot().count(white)), timeout=30, interval=0.2)
-            self.assertIsNotNone(above, "no lit floor seen from above")
+            above = h.poll_frames(lambda s: (lambda n: n if n > 2000 else None)(s.count(white)),
+                                  h.SWEEP_FRAMES, "a lit floor seen from above")
 
             # 70 pixels down: pitch impulses of 0.181 a pixel that add up, through their decay,
             # to about 181 degrees, which the camera keeps: it swings on below the floor.
             self.drag(driver, 1, (512, 300), (512, 370))
-            def floor_hidden():
-                return h.screenshot().count(white) < above // 10
+            def floor_hidden(s):
+                return s.count(white) < above // 10
 
-            self.assertTrue(h.poll(floor_hidden, timeout=30, interval=0.2),
-                            "the floor still shows after the drag")
-            # The camera keeps the turn: seconds later it is still below. Not every frame:
+            h.poll_frames(floor_hidden, h.SWEEP_FRAMES, "the floor hidden after the drag")
+            # The camera keeps the turn: 180 frames later it is still below. Not every frame:
             # near the ends of its sweep, close in, the camera rises above the floor again
-            # for a few seconds; a turn that faded would show the floor for good.
-            hidden_at = time.monotonic()
-            self.assertTrue(h.poll(lambda: time.monotonic() - hidden_at > 3 and floor_hidden(),
-                                   timeout=60, interval=0.2), "the turn did not last")
+            # for a while; a turn that faded would show the floor for good.
+            h.wait_new_frames(180, "after the floor was hidden")
+            h.poll_frames(floor_hidden, h.SWEEP_FRAMES, "the floor hidden again: the turn lasts")
             driver.assert_keeps_running(self.hwnd, "the drag")
             self.end(driver)
 
@@ -133,8 +128,7 @@ class SceneTest(unittest.TestCase):
 
             # The stage and the instrument are the mid tones: neither the pale day
             # background, fog and floor nor the dark night ones.
-            def stage_share():
-                s = h.screenshot()
+            def stage_share(s):
                 px = s.data
                 mid = 0
                 for i in range(0, len(px), 21):
@@ -143,12 +137,12 @@ class SceneTest(unittest.TestCase):
                         mid += 1
                 return mid / (len(px) / 21)
 
-            near = stage_share()
+            near = stage_share(shot)
             # Up and to the left: zoom falls by 0.21 per pixel, to its farthest limit, about
             # three times as far as at the start.
             self.drag(driver, 3, (700, 600), (200, 100))
-            far = h.poll(lambda: stage_share() < near * 0.5, timeout=30)
-            self.assertTrue(far, "the scene did not move away (stage %.2f)" % near)
+            h.poll_frames(lambda s: stage_share(s) < near * 0.5, h.SWEEP_FRAMES,
+                          "the scene moved away (stage %.2f at first)" % near)
             driver.assert_keeps_running(self.hwnd, "the drag")
             self.end(driver)
 

@@ -30,16 +30,7 @@ class ToolkitEffectsTest(unittest.TestCase):
 
             # Past the start-up, where the toolkit's initialisation would have run: a frame
             # with the stage in it is on the screen.
-            def drawn():
-                s = h.screenshot()
-                atmosphere = h.atmosphere_of(s.corners())
-                if atmosphere is None:
-                    return False
-                background = h.DAY_SETUP if atmosphere == "day" else h.NIGHT
-                middle = s.region(s.width // 3, s.height // 3, s.width // 3, s.height // 3)
-                return middle.count(background) < len(middle) * 0.8
-
-            self.assertTrue(h.poll(drawn, timeout=20), "no frame of the scene showed")
+            h.wait_first_frame()
             driver.key(hwnd, "Escape")
             code, _ = driver.wait_exit()
             self.assertEqual(code, 0)

@@ -87,11 +87,8 @@ class MouseControlOnTest(unittest.TestCase):
             for expected in (other, first):
                 saver.key("Return")
 
-                def switched():
-                    return h.atmosphere_of(h.screenshot().corners()) == expected
-
-                self.assertTrue(h.poll(switched, timeout=h.FRAME_TIMEOUT),
-                                "no switch to " + expected)
+                h.poll_frames(lambda s: h.atmosphere_of(s.corners()) == expected, 60,
+                              "the switch to %s after Enter" % expected)
             saver.assert_runs_on("Enter")
             saver.key("a")
             saver.assert_ends("a key")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Run by scripts/test_fresh.sh as the first process of fresh mount and PID namespaces: mounts
-# what a build and the tests need in the root ROOT, then runs make deps with the network and
-# make test (whose own make deps then finds everything) in a network namespace of its own,
-# where the X servers' abstract sockets cannot meet those of another run on the machine. Being
-# the first process, it reaps the orphans of the tests while it waits.
+# what a build and the tests need in the root ROOT; installs what the project needs with the
+# network (scripts/deps.sh, which brings make itself, then make deps); then runs make test
+# (whose own make deps finds everything) in a network namespace of its own, where the X
+# servers' abstract sockets cannot meet those of another run on the machine. Being the first
+# process, it reaps the orphans of the tests while it waits.
 set -eu
 r=$1
 
@@ -26,7 +27,8 @@ if [ "${2:-}" = --offline ]; then
   exit
 fi
 
-in_root "make deps" &
+# A new machine may not have make yet: the install step runs without it, as the README says.
+in_root "bash scripts/deps.sh && make deps" &
 wait $!
 unshare --net bash "$0" "$r" --offline &
 wait $!

@@ -51,7 +51,43 @@ bool detailFromName(const std::string& name, std::int32_t& level) {
 
 } // namespace
 
-bool parseWindowId(const std::string& text, std::uint64_t& id) {
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string quoted(const std::string& text) {
+    return "\"" + escaped(text) + "\"";
+}
+
+bool parseWindowId(const std::string& given, std::uint64_t& id) {
+    // Blanks around the number are allowed, as the daemon's own readers allow them.
+    const char* const blanks = " \t\n\r\v\f";
+    const std::size_t first = given.find_first_not_of(blanks);
+    if (first == std::string::npos) {
+        return false;
+    }
+    const std::string text = given.substr(first, given.find_last_not_of(blanks) - first + 1);
     std::uint64_t value = 0;
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     if (!parseUnsigned(text, hex ? 2 : 0, hex ? 16 : 10, 0xFFFFFFFFu, value) || value == 0) {
@@ -72,7 +108,7 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
         } else if (name.size() > 1 && name[0] == '-' && name[1] != '-') {
             name.erase(0, 1);
         } else {
-            result.error = "unexpected argument \"" + given + "\" (try --help)";
+            result.error = "unexpected argument " + quoted(given) + " (try --help)";
             return result;
         }
 
@@ -84,7 +120,7 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
         if (name == "detail") {
             const std::string& value = arguments[++i];
             if (!detailFromName(value, options.detailLevel)) {
-                result.error = "--detail takes low, middle or high, not \"" + value + "\"";
+                result.error = "--detail takes low, middle or high, not " + quoted(value);
                 return result;
             }
         } else if (name == "delay") {
@@ -92,7 +128,7 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
             std::uint64_t delay = 0;
             if (!parseUnsigned(value, 0, 10, maxDelayMicroseconds, delay)) {
                 result.error =
-                    "--delay takes microseconds from 0 to 10000000, not \"" + value + "\"";
+                    "--delay takes microseconds from 0 to 10000000, not " + quoted(value);
                 return result;
             }
             options.delayMicroseconds = static_cast<std::uint32_t>(delay);
@@ -100,7 +136,7 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
             const std::string& value = arguments[++i];
             if (!parseWindowId(value, options.windowId)) {
                 result.error =
-                    "--window-id takes a window id in decimal or 0x hex, not \"" + value + "\"";
+                    "--window-id takes a window id in decimal or 0x hex, not " + quoted(value);
                 return result;
             }
             options.hasWindowId = true;
@@ -113,7 +149,7 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
         } else if (name == "help" || name == "h") {
             options.help = true;
         } else {
-            result.error = "unknown option " + given + " (try --help)";
+            result.error = "unknown option " + escaped(given) + " (try --help)";
             return result;
         }
     }

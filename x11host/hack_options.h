@@ -24,9 +24,14 @@ struct ParsedHackOptions {
 // arguments: what follows the program name.
 ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments);
 
-// A window id as X tools print it: decimal, or hexadecimal after 0x. False for anything else,
-// zero included, or a value beyond 32 bits.
+// A window id as X tools print it: decimal, or hexadecimal after 0x, blanks around it allowed.
+// False for anything else, zero included, or a value beyond 32 bits.
 bool parseWindowId(const std::string& text, std::uint64_t& id);
+
+// `text` for an error line: quotes, backslashes and control characters escaped (\n, \t, \r,
+// \xNN), so that whatever was given stays on one line; quoted() puts it in double quotes.
+std::string escaped(const std::string& text);
+std::string quoted(const std::string& text);
 
 // The usage text for --help.
 const char* hackUsage();

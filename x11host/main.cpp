@@ -12,6 +12,10 @@
 #include "x11_saver.h"
 
 int main(int argc, char** argv) {
+    if (!prepareHackProcess()) {
+        std::fputs("gyrolith: cannot set up the process (signals, descriptors)\n", stderr);
+        return 1;
+    }
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const ParsedHackOptions parsed = parseHackOptions(arguments);
     if (!parsed.ok) {

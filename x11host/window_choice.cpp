@@ -9,8 +9,8 @@ WindowChoice chooseWindow(const HackOptions& options, const char* saverWindowVar
         // An empty variable is as good as none; a malformed one is the caller's mistake.
         if (saverWindowVariable != nullptr && saverWindowVariable[0] != '\0') {
             if (!parseWindowId(saverWindowVariable, choice.id)) {
-                choice.error = std::string("XSCREENSAVER_WINDOW is not a window id: \"") +
-                               saverWindowVariable + "\"";
+                choice.error = std::string("XSCREENSAVER_WINDOW is not a window id: ") +
+                               quoted(saverWindowVariable);
                 return choice;
             }
             choice.kind = WindowKind::Given;

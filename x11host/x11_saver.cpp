@@ -13,12 +13,12 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "atmosphere.h"
 #include "fps_overlay.h"
 #include "gl.h"
+#include "gl_extensions.h"
 #include "saver_session.h"
 
 namespace {
@@ -26,7 +26,11 @@ namespace {
 const int ownWidth = 1280;
 const int ownHeight = 720;
 
+// The signal that asked for the end, 0 while none has.
 volatile sig_atomic_t endRequested = 0;
+// Until the first frame is shown there is nothing worth cleaning up: a signal then ends the
+// process at once.
+volatile sig_atomic_t startingUp = 1;
 int wakePipe[2] = {-1, -1};
 
 // X errors come in while events are read, before the DestroyNotify queued ahead of them has
@@ -35,14 +39,54 @@ bool errorSeen = false;
 bool ignoreErrors = false;
 XErrorEvent firstError{};
 
-void onEndSignal(int) {
-    endRequested = 1;
+// Ends the process by `number` with its default action, as a daemon that stops its hacks by
+// a signal expects to see them end. Async-signal-safe.
+void dieBySignal(int number) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+    sigset_t only{};
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(number);
+    _exit(128 + number); // not reached: the default action of these signals ends the process
+}
+
+void onEndSignal(int number) {
+    if (startingUp != 0) {
+        dieBySignal(number);
+    }
+    endRequested = number;
     const int saved = errno;
     const char byte = 0;
     if (write(wakePipe[1], &byte, 1) < 0) {
         // A full pipe already holds a wake-up.
     }
     errno = saved;
+}
+
+// The X connection's socket, for the fault handler; -1 until it is open.
+volatile sig_atomic_t connectionDescriptor = -1;
+
+// The GLX library reads replies it did not get when the server goes away during its first
+// calls (Mesa faults inside glXGetConfig then): a fault once the server is gone is that loss.
+// Any other fault stays what it is. Async-signal-safe.
+void onFault(int number) {
+    pollfd connection{connectionDescriptor, POLLRDHUP, 0};
+    if (connection.fd >= 0 && poll(&connection, 1, 0) == 1 &&
+        (connection.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0) {
+        if (endRequested != 0) {
+            dieBySignal(endRequested);
+        }
+        static const char text[] = "gyrolith: lost the connection to the X server\n";
+        if (write(2, text, sizeof text - 1) < 0) {
+            // Nowhere left to say it.
+        }
+        _exit(1);
+    }
+    dieBySignal(number);
 }
 
 int onXError(Display*, XErrorEvent* error) {
@@ -59,7 +103,8 @@ int onXIOError(Display*) {
         std::fputs("gyrolith: lost the connection to the X server\n", stderr);
         _exit(1);
     }
-    _exit(0);
+    dieBySignal(endRequested);
+    return 0;
 }
 
 void fail(const char* text) {
@@ -71,19 +116,6 @@ std::uint64_t nowMicroseconds() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
            static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
-}
-
-bool installSignals() {
-    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        return false;
-    }
-    struct sigaction action {};
-    action.sa_handler = onEndSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        sigaction(signal, &action, nullptr);
-    }
-    return true;
 }
 
 struct Host {
@@ -104,6 +136,18 @@ struct Host {
 };
 
 Host host;
+
+// A round trip: a connection that broke on the way, in Xlib or inside the GLX library, ends
+// the process here through onXIOError, with that reason.
+void checkConnection() {
+    XSync(host.display, False);
+}
+
+// A failed start-up step; a lost server is the real reason where it is one.
+void failStep(const char* text) {
+    checkConnection();
+    fail(text);
+}
 
 // Whether the window still exists, asked after every error that came in.
 bool windowExists() {
@@ -193,14 +237,14 @@ void requestSwapInterval() {
     if (extensions == nullptr) {
         return;
     }
-    if (std::strstr(extensions, "GLX_EXT_swap_control") != nullptr) {
+    if (namesExtension(extensions, "GLX_EXT_swap_control")) {
         using SwapInterval = void (*)(Display*, GLXDrawable, int);
         auto proc = reinterpret_cast<SwapInterval>(
             glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
         if (proc != nullptr) {
             proc(host.display, host.window, 1);
         }
-    } else if (std::strstr(extensions, "GLX_MESA_swap_control") != nullptr) {
+    } else if (namesExtension(extensions, "GLX_MESA_swap_control")) {
         using SwapInterval = int (*)(unsigned);
         auto proc = reinterpret_cast<SwapInterval>(
             glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
@@ -314,6 +358,9 @@ int runLoop(std::uint32_t delay) {
             continue;
         }
         presentSaverFrame(swapHostBuffers, nullptr);
+        // The first frame compiles the driver's shaders and takes longest: until it is shown
+        // the start is still under way, and a signal ends the process at once.
+        startingUp = 0;
         // A late frame moves the schedule instead of bringing a burst to catch up.
         nextFrame = nextFrame + delay > now ? nextFrame + delay : now + delay;
         if (!settleErrors(status)) {
@@ -337,23 +384,45 @@ void tearDown() {
 
 } // namespace
 
-int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
-    if (!installSignals()) {
-        fail("cannot set up the signal handling");
-        return 1;
+bool prepareHackProcess() {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(number, &action, nullptr);
     }
+    action.sa_handler = onFault;
+    for (int number : {SIGSEGV, SIGBUS}) {
+        sigaction(number, &action, nullptr);
+    }
+    // A server that goes away shows as the connection's loss, not as SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Descriptors 0 to 2 closed at the start would be taken by the X connection, and an error
+    // line would then be written into its socket.
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF &&
+            open("/dev/null", O_RDWR) != descriptor) {
+            return false;
+        }
+    }
+    return pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0;
+}
+
+int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
+    // Set before the connection is opened: it can break inside XOpenDisplay already.
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXIOError);
     host.display = XOpenDisplay(nullptr);
     if (host.display == nullptr) {
         const char* name = std::getenv("DISPLAY");
         std::fprintf(stderr, "gyrolith: cannot open display \"%s\"\n", name != nullptr ? name : "");
         return 1;
     }
-    XSetErrorHandler(onXError);
-    XSetIOErrorHandler(onXIOError);
+    connectionDescriptor = ConnectionNumber(host.display);
     int errorBase = 0;
     int eventBase = 0;
     if (!glXQueryExtension(host.display, &errorBase, &eventBase)) {
-        fail("the X server has no OpenGL (GLX)");
+        failStep("the X server has no OpenGL (GLX)");
         return 1;
     }
 
@@ -362,7 +431,7 @@ int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
     if (choice.kind == WindowKind::OwnWindow) {
         visual = chooseOwnVisual();
         if (visual == nullptr) {
-            fail("no double-buffered OpenGL visual with a depth buffer");
+            failStep("no double-buffered OpenGL visual with a depth buffer");
             return 1;
         }
         host.own = true;
@@ -373,7 +442,7 @@ int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
         host.window = choice.kind == WindowKind::Root ? DefaultRootWindow(host.display)
                                                       : static_cast<Window>(choice.id);
         visual = visualOfWindow(host.window, host.width, host.height);
-        XSync(host.display, False);
+        checkConnection();
         errorSeen = false;
         if (visual == nullptr) {
             std::fprintf(stderr, "gyrolith: no window 0x%lx on this display\n", host.window);
@@ -381,6 +450,7 @@ int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
         }
         int usesGl = 0;
         if (glXGetConfig(host.display, visual, GLX_USE_GL, &usesGl) != 0 || usesGl == 0) {
+            checkConnection();
             std::fprintf(stderr, "gyrolith: window 0x%lx has a visual without OpenGL\n",
                          host.window);
             return 1;
@@ -392,8 +462,7 @@ int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
     host.context = glXCreateContext(host.display, visual, nullptr, True);
     XFree(visual);
     if (host.context == nullptr || !glXMakeCurrent(host.display, host.window, host.context)) {
-        XSync(host.display, False);
-        fail("cannot make an OpenGL context for the window");
+        failStep("cannot make an OpenGL context for the window");
         return 1;
     }
     requestSwapInterval();
@@ -404,5 +473,8 @@ int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
 
     const int status = runLoop(options.delayMicroseconds);
     tearDown();
+    if (endRequested != 0) {
+        dieBySignal(endRequested);
+    }
     return status;
 }

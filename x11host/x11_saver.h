@@ -6,4 +6,10 @@
 #include "hack_options.h"
 #include "window_choice.h"
 
+// First thing in main: the end signals' handlers (until the first frame is shown, such a signal
+// ends the process at once), SIGPIPE ignored, closed standard descriptors opened on /dev/null.
+// False when that cannot be done.
+bool prepareHackProcess();
+
+// After a signal's request to end, the process ends by that signal once it has cleaned up.
 int runX11Saver(const HackOptions& options, const WindowChoice& choice);

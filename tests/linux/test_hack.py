@@ -3,6 +3,8 @@ client's window, in a window of its own, its refusals, and its package.
 
 Runs on the display in $DISPLAY (tests/linux/run.sh starts an Xvfb of its own)."""
 
+import ctypes
+import ctypes.util
 import os
 import pwd
 import random
@@ -12,6 +14,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -155,6 +158,71 @@ def wait_scene_fills(box, message):
     return state["shot"]
 
 
+class own_server:
+    """An Xvfb of the test's own on a free display number (extra arguments to the server), up
+    once a client can connect; the value is its display name. Killed at the end."""
+
+    def __init__(self, *arguments):
+        self.arguments = list(arguments)
+
+    def __enter__(self):
+        for _ in range(50):
+            number = random.randrange(100, 400)
+            if not os.path.exists("/tmp/.X11-unix/X%d" % number) and \
+                    not os.path.exists("/tmp/.X%d-lock" % number):
+                break
+        else:
+            raise AssertionError("no free display number")
+        self.name = ":%d" % number
+        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "640x480x24",
+                                        "-nolisten", "tcp"] + self.arguments,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       stdin=subprocess.DEVNULL)
+
+        def accepts():
+            return subprocess.run(["xdpyinfo", "-display", self.name], capture_output=True,
+                                  timeout=30).returncode == 0
+
+        if not poll(accepts, timeout=START_TIMEOUT, interval=0.05):
+            self.__exit__()
+            raise AssertionError("the Xvfb on %s did not start" % self.name)
+        return self.name
+
+    def kill(self):
+        if self.server.poll() is None:
+            self.server.kill()
+        self.server.wait(timeout=30)
+
+    def __exit__(self, *exc):
+        self.kill()
+
+
+def input_only_window():
+    """A new InputOnly window on $DISPLAY, through a connection that stays open for the test
+    run; its id."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XCreateWindow.restype = ctypes.c_ulong
+    xlib.XCreateWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+        [ctypes.c_uint] * 3 + [ctypes.c_int, ctypes.c_uint, ctypes.c_void_p, ctypes.c_ulong,
+                               ctypes.c_void_p]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    display = xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+    assert display, "cannot open the X display"
+    input_only = 2
+    window = xlib.XCreateWindow(display, xlib.XDefaultRootWindow(display), 0, 0, 50, 50, 0, 0,
+                                input_only, None, 0, None)
+    xlib.XSync(display, 0)
+    _kept_connections.append((xlib, display))
+    return window
+
+
+_kept_connections = []
+
+
 class DaemonTest(unittest.TestCase):
     """A real xscreensaver daemon, configured to run only this hack, starts and ends it."""
 
@@ -259,31 +327,80 @@ class RefusalTest(unittest.TestCase):
              "gyrolith: no window 0x7ffffff0"),
             (["--root"], hack_env(XSCREENSAVER_WINDOW="saver"),
              "gyrolith: XSCREENSAVER_WINDOW is not a window id"),
+            # Shown escaped, on the one line.
+            (["--root"], hack_env(XSCREENSAVER_WINDOW="0x2\n0x3"),
+             'gyrolith: XSCREENSAVER_WINDOW is not a window id: "0x2\\n0x3"'),
         ]
         for arguments, env, message in cases:
             with self.subTest(arguments=arguments):
                 self.assertTrue(self.run_hack(arguments, env).startswith(message))
 
     def test_a_display_without_glx_is_refused_with_a_line(self):
-        number = None
-        for _ in range(50):
-            candidate = random.randrange(100, 400)
-            if not os.path.exists("/tmp/.X11-unix/X%d" % candidate) and \
-                    not os.path.exists("/tmp/.X%d-lock" % candidate):
-                number = candidate
-                break
-        self.assertIsNotNone(number, "no free display number")
-        server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "640x480x24",
-                                   "-nolisten", "tcp", "-extension", "GLX"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with own_server("-extension", "GLX") as display:
+            line = self.run_hack(["--root"], hack_env(DISPLAY=display))
+        self.assertEqual(line, "gyrolith: the X server has no OpenGL (GLX)")
+
+
+class HostileSessionTest(unittest.TestCase):
+    """What a hostile session may do to the hack at any moment of its start."""
+
+    # The moments swept, in milliseconds after the start: from before the connection is open,
+    # through the GLX set-up, to the running loop.
+    MOMENTS = range(0, 301, 15)
+
+    def test_a_server_killed_at_any_moment_is_a_lost_connection(self):
+        for moment in self.MOMENTS:
+            with self.subTest(moment_ms=moment):
+                server = own_server()
+                display = server.__enter__()
+                try:
+                    hack = subprocess.Popen([HACK, "--root"], env=hack_env(DISPLAY=display),
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.PIPE, text=True)
+                    time.sleep(moment / 1000.0)  # the moment is the case, not a wait
+                    server.kill()
+                    _, errors = hack.communicate(timeout=END_TIMEOUT)
+                finally:
+                    server.__exit__()
+                self.assertEqual(hack.returncode, 1, errors)
+                # Before the connection is open the server is simply not there.
+                self.assertRegex(errors, r"^gyrolith: (lost the connection to the X server|"
+                                 r"cannot open display \"%s\")\n$" % display)
+
+    def test_closed_standard_descriptors_are_no_hang(self):
+        # The X connection would take descriptor 2, and the error line would go into its socket.
+        window = "0x%x" % input_only_window()
+        result = subprocess.run([HACK, "--window-id", window], capture_output=True, text=True,
+                                timeout=END_TIMEOUT, env=hack_env(), stdin=subprocess.DEVNULL)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+
+        def close_standard():
+            for descriptor in (0, 1, 2):
+                os.close(descriptor)
+
+        hack = subprocess.Popen([HACK, "--window-id", window], env=hack_env(),
+                                preexec_fn=close_standard)
         try:
-            self.assertTrue(poll(lambda: os.path.exists("/tmp/.X11-unix/X%d" % number),
-                                 timeout=START_TIMEOUT), "the second Xvfb did not start")
-            line = self.run_hack(["--root"], hack_env(DISPLAY=":%d" % number))
-            self.assertEqual(line, "gyrolith: the X server has no OpenGL (GLX)")
+            self.assertEqual(hack.wait(timeout=END_TIMEOUT), 1)
         finally:
-            server.terminate()
-            server.wait(timeout=30)
+            if hack.poll() is None:
+                hack.kill()
+                hack.wait(timeout=30)
+
+    def test_an_end_signal_at_any_moment_ends_it_by_that_signal(self):
+        cases = [(signal.SIGTERM, moment) for moment in self.MOMENTS] + \
+            [(number, moment) for number in (signal.SIGINT, signal.SIGHUP) for moment in (0, 60)]
+        for number, moment in cases:
+            with self.subTest(signal=signal.Signals(number).name, moment_ms=moment):
+                hack = subprocess.Popen([HACK, "--detail", "low"], env=hack_env(),
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, text=True)
+                time.sleep(moment / 1000.0)  # the moment is the case, not a wait
+                hack.send_signal(number)
+                _, errors = hack.communicate(timeout=END_TIMEOUT)
+                self.assertEqual(hack.returncode, -number, errors)
+                self.assertEqual(errors, "")
 
 
 class PreviewTest(unittest.TestCase):
@@ -291,6 +408,9 @@ class PreviewTest(unittest.TestCase):
     its hacks do."""
 
     def setUp(self):
+        self.open_logo()
+
+    def open_logo(self):
         self.logo = subprocess.Popen(["xlogo", "-geometry", "300x200+40+30", "-bg", "magenta",
                                       "-fg", "green"], stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
@@ -333,7 +453,7 @@ class PreviewTest(unittest.TestCase):
         self.addCleanup(self.stop, hack)
         return hack
 
-    def test_draws_inside_the_window_only_follows_its_size_and_ends_on_sigterm(self):
+    def test_draws_inside_the_window_only_follows_its_size_and_ends_by_sigterm(self):
         before = screenshot()
         box = self.child_box()
         hack = self.start_hack()
@@ -350,27 +470,48 @@ class PreviewTest(unittest.TestCase):
 
         hack.send_signal(signal.SIGTERM)
         _, errors = hack.communicate(timeout=END_TIMEOUT)
-        self.assertEqual(hack.returncode, 0, errors)
+        # After its clean-up, by the signal, as the daemon expects of a hack it stops.
+        self.assertEqual(hack.returncode, -signal.SIGTERM, errors)
         self.assertEqual(errors, "")
 
-    def test_sigint_and_sighup_end_it_with_status_0_too(self):
+    def test_sigint_and_sighup_end_it_by_their_signal_too(self):
         for number in (signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=signal.Signals(number).name):
                 hack = self.start_hack()
                 wait_scene_fills(self.child_box(), "the hack did not draw in the window")
                 hack.send_signal(number)
                 _, errors = hack.communicate(timeout=END_TIMEOUT)
-                self.assertEqual(hack.returncode, 0, errors)
+                self.assertEqual(hack.returncode, -number, errors)
 
-    def test_a_sigterm_followed_at_once_by_the_windows_end_is_status_0(self):
-        # As the daemon does it: the X errors of the lost window come after the request to end.
-        hack = self.start_hack()
-        wait_scene_fills(self.child_box(), "the hack did not draw in the window")
+    def test_the_window_id_from_the_daemon_may_have_blanks_around_it(self):
+        hack = subprocess.Popen([HACK, "--root"],
+                                env=hack_env(XSCREENSAVER_WINDOW=" %s\n" % self.child),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop, hack)
+        wait_scene_fills(self.child_box(), "the hack did not draw in the daemon's window")
         hack.send_signal(signal.SIGTERM)
-        subprocess.run(["xdotool", "windowkill", self.top], check=True, timeout=30)
         _, errors = hack.communicate(timeout=END_TIMEOUT)
-        self.assertEqual(hack.returncode, 0, errors)
-        self.assertEqual(errors, "")
+        self.assertEqual(hack.returncode, -signal.SIGTERM, errors)
+
+    def test_a_sigterm_followed_at_once_by_the_windows_end_is_a_clean_end(self):
+        # As the daemon does it: the X errors of the lost window come after the request to
+        # end, at any moment of the run, its start included.
+        for moment in (None, 0, 10, 30, 60, 120):
+            with self.subTest(moment_ms=moment):
+                if moment is not None:
+                    self.stop(self.logo)  # killed with its window in the case before
+                    self.open_logo()
+                hack = self.start_hack()
+                if moment is None:
+                    wait_scene_fills(self.child_box(), "the hack did not draw in the window")
+                else:
+                    time.sleep(moment / 1000.0)  # the moment is the case, not a wait
+                hack.send_signal(signal.SIGTERM)
+                subprocess.run(["xdotool", "windowkill", self.top], check=True, timeout=30)
+                _, errors = hack.communicate(timeout=END_TIMEOUT)
+                self.assertEqual(hack.returncode, -signal.SIGTERM, errors)
+                self.assertEqual(errors, "")
 
     def test_ends_with_status_0_when_its_window_goes(self):
         hack = self.start_hack()

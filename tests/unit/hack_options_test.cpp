@@ -26,6 +26,8 @@ TEST(HackOptions, AcceptedLinesGiveTheirValues) {
         {{"--root", "--window-id", "0x2a00005"}, 2, 16667, false, true, 0x2a00005},
         {{"-window-id", "44040197"}, 2, 16667, false, false, 44040197},
         {{"--window-id", "0XFFFFFFFF"}, 2, 16667, false, false, 0xFFFFFFFFu},
+        {{"--window-id", " 12"}, 2, 16667, false, false, 12},
+        {{"--window-id", "\t0x50\n"}, 2, 16667, false, false, 0x50},
     };
     for (const AcceptedCase& c : cases) {
         const ParsedHackOptions parsed = parseHackOptions(c.arguments);
@@ -57,8 +59,13 @@ TEST(HackOptions, RefusedLinesSayWhatIsWrong) {
         {{"--window-id", "0x"}, "not \"0x\""},
         {{"--window-id", "0x1g"}, "not \"0x1g\""},
         {{"--window-id", "0x100000000"}, "not \"0x100000000\""},
-        {{"--window-id", " 12"}, "not \" 12\""},
+        {{"--window-id", "1 2"}, "not \"1 2\""},
+        {{"--window-id", " "}, "not \" \""},
         {{"--window-id"}, "needs a value"},
+        // What was given is shown escaped, so that the error stays one line.
+        {{"--window-id", "0x1\n\"x\"\\"}, "not \"0x1\\n\\\"x\\\"\\\\\""},
+        {{"--detail", "a\tb\x01"}, "not \"a\\tb\\x01\""},
+        {{"--a\nb"}, "unknown option --a\\nb"},
     };
     for (const auto& c : cases) {
         const ParsedHackOptions parsed = parseHackOptions(c.first);
@@ -83,6 +90,9 @@ TEST(WindowChoice, WindowIdWinsThenTheDaemonsWindowThenTheRoot) {
         {{"--root"}, "", WindowKind::Root, 0},
         {{"--root"}, "0x400001", WindowKind::Given, 0x400001},
         {{"--root"}, "4194305", WindowKind::Given, 4194305}, // decimal, as xsecurelock passes it
+        {{"--root"}, " 0x200001", WindowKind::Given, 0x200001},
+        {{"--root"}, "0x200001 ", WindowKind::Given, 0x200001},
+        {{"--root"}, "0x200001\n", WindowKind::Given, 0x200001},
         {{"--root", "--window-id", "77"}, "0x400001", WindowKind::Given, 77},
         {{"--window-id", "0x50"}, nullptr, WindowKind::Given, 0x50},
         {{"--window-id", "0x50"}, "junk", WindowKind::Given, 0x50},
@@ -104,11 +114,14 @@ TEST(WindowChoice, WindowIdWinsThenTheDaemonsWindowThenTheRoot) {
 TEST(WindowChoice, AMalformedDaemonWindowIsRefused) {
     HackOptions options;
     options.root = true;
-    for (const char* variable : {"window", "0x", "-5", "0", "12 "}) {
+    for (const char* variable : {"window", "0x", "-5", "0", "1 2", " \n"}) {
         const WindowChoice choice = chooseWindow(options, variable);
         EXPECT_FALSE(choice.ok) << variable;
         EXPECT_NE(choice.error.find("XSCREENSAVER_WINDOW"), std::string::npos) << choice.error;
+        EXPECT_EQ(choice.error.find('\n'), std::string::npos) << choice.error;
     }
+    const WindowChoice choice = chooseWindow(options, "0x2\n0x3");
+    EXPECT_EQ(choice.error, "XSCREENSAVER_WINDOW is not a window id: \"0x2\\n0x3\"");
 }
 
 } // namespace

@@ -152,8 +152,21 @@ PIXELFORMATDESCRIPTOR saverPixelFormatRequest() {
     return request;
 }
 
+namespace {
+
+// A preview needs a window to draw in: the message-only parent would run it unseen for ever,
+// and the desktop would put an undying window over everything.
+bool drawsIn(HWND parent) {
+    return parent != HWND_MESSAGE && parent != GetDesktopWindow() && IsWindow(parent);
+}
+
+} // namespace
+
 void runSaverWindow(HWND parent, int showCommand) {
     const bool fullScreen = runMode == RunMode::Saver;
+    if (!fullScreen && !drawsIn(parent)) {
+        return;
+    }
     // One full-screen saver at a time: a second would take the activation, end the first and
     // have the first lower the running state under it. Held until the process ends.
     if (fullScreen) {
@@ -230,7 +243,9 @@ void runSaverWindow(HWND parent, int showCommand) {
         chooseFrameViews(screen);
         viewsFollowDisplay = true;
     }
-    ShowWindow(saverWindow, showCommand);
+    // Started minimised, the full-screen saver would be a small window off the screen that no
+    // key reaches: it is shown as the saver, whatever the show command.
+    ShowWindow(saverWindow, fullScreen ? SW_SHOW : showCommand);
 
     MSG message{};
     for (;;) {

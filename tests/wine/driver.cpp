@@ -32,6 +32,7 @@ struct CreatedWindow {
 PROCESS_INFORMATION child{};
 bool childRunning = false;
 std::string applicationName; // empty: CreateProcessA takes the program from the line
+int startShowCommand = -1;   // the next start's show command (STARTUPINFO), -1 for none
 HWINEVENTHOOK creationHook = nullptr;
 std::vector<CreatedWindow> childWindows; // windows the started process created
 HWND parentWindow = nullptr;
@@ -418,6 +419,11 @@ bool commandStart(const std::string& line) {
     buffer.push_back('\0');
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    if (startShowCommand >= 0) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = static_cast<WORD>(startShowCommand);
+        startShowCommand = -1;
+    }
     // Suspended, so that the creation hook is in place before the program's first window.
     if (!CreateProcessA(applicationName.empty() ? nullptr : applicationName.c_str(), buffer.data(),
                         nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
@@ -905,6 +911,18 @@ bool runCommand(const std::string& rawLine, bool& stop) {
     if (name == "app") { // the rest of the line is the path, blanks and all
         const std::string path = restAfterCommand(line);
         applicationName = path == "-" ? "" : path;
+        return succeed();
+    }
+    if (name == "show-command") { // the next start's show command, as `start /min` gives one
+        unsigned long command = 0;
+        if (args.empty() || !parseNumber(args[0], command)) {
+            return fail("usage: show-command N");
+        }
+        startShowCommand = static_cast<int>(command);
+        return succeed();
+    }
+    if (name == "desktop") {
+        emit("desktop hwnd=%u", handleValue(GetDesktopWindow()));
         return succeed();
     }
     if (name == "chdir") {

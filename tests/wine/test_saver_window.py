@@ -10,6 +10,7 @@ import harness as h
 WS_POPUP = 0x80000000
 WS_CHILD = 0x40000000
 WS_VISIBLE = 0x10000000
+WS_MINIMIZE = 0x20000000
 CS_OWNDC, CS_HREDRAW, CS_VREDRAW = 0x20, 0x2, 0x1
 MAGENTA = (255, 0, 255)  # what the driver's own windows paint; the saver never draws it
 
@@ -66,6 +67,22 @@ class FullScreenSaverTest(unittest.TestCase):
             code, created = driver.wait_exit()
             self.assertEqual(code, 0)
             self.assertEqual(created.count("OpenGL"), 1)
+        self.assertEqual(h.saver_running_state(), 0)
+
+    @h.same_on_both_builds
+    def test_started_minimised_it_still_covers_the_screen_and_a_key_ends_it(self):
+        sw_showminnoactive = 7  # what `start /min` gives the program
+        with h.Driver() as driver:
+            driver.run("show-command %d" % sw_showminnoactive)
+            driver.start_saver("/s")
+            window = driver.find_saver_window()
+            screen = h.screenshot()
+            self.assertEqual(int(window["style"], 16) & WS_MINIMIZE, 0)
+            self.assertEqual(numbers(window["rect"]), [0, 0, screen.width, screen.height])
+            h.wait_first_frame()
+            self.assertEqual(h.saver_running_state(), 1)
+            driver.key(window["hwnd"], "a")
+            self.assertEqual(driver.wait_ended("a key"), 0)
         self.assertEqual(h.saver_running_state(), 0)
 
     def test_quoted_program_path_with_blanks_runs_the_saver(self):
@@ -163,7 +180,11 @@ class PreviewTest(unittest.TestCase):
             # A handle that once named a window and names none now.
             dead = driver.run("parent-open 100 100").first("parent")["hwnd"]
             driver.run("parent-close")
-            for switch in ("/p 0", "/p " + dead, "/p"):
+            desktop = driver.run("desktop").first("desktop")["hwnd"]
+            # -3 is the message-only parent; so is 4294967293 in a 32-bit build. Neither it nor
+            # the desktop is a window to draw a preview in.
+            for switch in ("/p 0", "/p " + dead, "/p", "/p -3", "/p 4294967293",
+                           "/p " + desktop):
                 with self.subTest(switch=switch):
                     driver.start_saver(switch)
                     code, created = driver.wait_exit()

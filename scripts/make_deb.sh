@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make deb: build/gyrolith_<version>_<arch>.deb from `make install` into a staging tree, its
-# Depends computed from the binary by dpkg-shlibdeps.
+# Depends computed from the binary by dpkg-shlibdeps. The same commit gives the same bytes: every
+# time in it is SOURCE_DATE_EPOCH, by default the last commit's time.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,20 +9,64 @@ cd "$top"
 version=$(sed -n 's/^project(gyrolith VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 arch=$(dpkg --print-architecture)
 out="$top/build/gyrolith_${version}_${arch}.deb"
+maintainer="the gyrolith authors <gyrolith@example.org>"
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  if ! SOURCE_DATE_EPOCH=$(git -C "$top" log -1 --format=%ct 2>/dev/null); then
+    echo "deb: not a git checkout; set SOURCE_DATE_EPOCH to the release's time" >&2
+    exit 1
+  fi
+fi
+export SOURCE_DATE_EPOCH
 mkdir -p "$top/build"
 work=$(mktemp -d "$top/build/deb.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 stage="$work/root"
+doc="$stage/usr/share/doc/gyrolith"
+hack="$stage/usr/libexec/xscreensaver/gyrolith"
 
 make --no-print-directory install DESTDIR="$stage" PREFIX=/usr >/dev/null
-strip --strip-unneeded "$stage/usr/libexec/xscreensaver/gyrolith"
-install -D -m 644 README.md "$stage/usr/share/doc/gyrolith/README.md"
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$hack"
+install -D -m 644 README.md "$doc/README.md"
+
+# Debian wants the licences in one machine-readable copyright file instead of loose copies.
+rm -f "$doc/LICENSE" "$doc/LICENSE.freeglut"
+as_field() { sed -e 's/^[[:space:]]*$/./' -e 's/^/ /' "$1"; }
+{
+  echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+  echo "Upstream-Name: gyrolith"
+  echo
+  echo "Files: *"
+  echo "Copyright: $(sed -n 's/^Copyright (c) //p' LICENSE | head -1)"
+  echo "License: Expat"
+  # The text after the title and the copyright line.
+  as_field <(sed '1,/^Copyright/d' LICENSE | sed '1{/^$/d}')
+  echo
+  echo "Files: build/deps/freeglut-src/freeglut-*/src/fg_geometry.c"
+  echo "Copyright: $(sed -n 's/^Copyright (c) //p' LICENSE.freeglut | head -1)"
+  echo "License: MIT/X11"
+  # The notices after the file's opening paragraph, which says where they come from.
+  as_field <(sed '1,/^$/d' LICENSE.freeglut)
+  echo "Comment:"
+  as_field <(sed '/^$/q' LICENSE.freeglut | sed '/^$/d')
+} >"$work/copyright"
+install -m 644 "$work/copyright" "$doc/copyright"
+
+# A native package's changelog: this version, dated by the commit it is built from.
+commit=$(git -C "$top" rev-parse --short=12 HEAD 2>/dev/null || true)
+{
+  echo "gyrolith ($version) unstable; urgency=medium"
+  echo
+  echo "  * gyrolith $version${commit:+, built from commit $commit}."
+  echo
+  echo " -- $maintainer  $(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")"
+} | gzip -9n >"$work/changelog.gz"
+install -m 644 "$work/changelog.gz" "$doc/changelog.gz"
 
 # dpkg-shlibdeps wants a source package around the binary it reads.
 mkdir -p "$work/src/debian"
 printf 'Source: gyrolith\n\nPackage: gyrolith\nArchitecture: any\n' >"$work/src/debian/control"
 depends=$(cd "$work/src" &&
-          dpkg-shlibdeps -O "$stage/usr/libexec/xscreensaver/gyrolith" 2>"$work/shlibdeps.log" |
+          dpkg-shlibdeps -O "$hack" 2>"$work/shlibdeps.log" |
           sed -n 's/^shlibs:Depends=//p')
 # Its note that the binary is not yet in its installed place says nothing here.
 grep -v 'should already be installed' "$work/shlibdeps.log" >&2 || true
@@ -30,13 +75,18 @@ if [ -z "$depends" ]; then
   exit 1
 fi
 
+# Sizes counted as dpkg-gencontrol counts them, by file and not by the file system's blocks,
+# so that the figure does not depend on where the tree was built.
+installed_size=$(find "$stage" -path "$stage/DEBIAN" -prune -o -mindepth 1 -printf '%y %s\n' |
+                 awk '{ n += ($1 == "f") ? int(($2 + 1023) / 1024) : 1 } END { print n }')
+
 mkdir -p "$stage/DEBIAN"
 cat >"$stage/DEBIAN/control" <<CONTROL
 Package: gyrolith
 Version: $version
 Architecture: $arch
-Maintainer: the gyrolith authors <gyrolith@example.org>
-Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)
+Maintainer: $maintainer
+Installed-Size: $installed_size
 Depends: $depends
 Recommends: xscreensaver
 Section: x11
@@ -47,6 +97,12 @@ Description: gimballed clock instrument over a marble stage, for XScreenSaver
  a tiled marble stage, mirrors a landscape, casts a planar shadow and lazily
  turns its face toward a drifting camera, by day or by night.
 CONTROL
+(cd "$stage" && find usr -type f | LC_ALL=C sort | xargs -d '\n' md5sum) >"$stage/DEBIAN/md5sums"
 
-dpkg-deb --root-owner-group --build "$stage" "$out" >/dev/null
+# Modes and times as the commit has them, not as this checkout's umask and clock left them.
+find "$stage" -type d -exec chmod 755 {} +
+chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
+find "$stage" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
+# One compressor thread: xz's output differs between its single- and multi-threaded forms.
+dpkg-deb --root-owner-group --threads-max=1 --build "$stage" "$out" >/dev/null
 echo "deb: $out"

@@ -22,19 +22,29 @@ target_link_libraries(gyrolith_host PUBLIC gyrolith_core gyrolith_platform_win32
 
 set(static_link -static -static-libgcc -static-libstdc++)
 
+# The version resource's copyright line is the licence's own.
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE copyright_line REGEX "^Copyright " LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+
 # windres hands its -D options to the preprocessor through a shell, which eats one level of
 # quotes: the escaped quotes survive it and keep the credit lines string literals.
 set(rc_defines
   -I${CMAKE_SOURCE_DIR}/resources
   -DGYROLITH_CREDIT_AUTHOR=\\"${GYROLITH_CREDIT_AUTHOR}\\"
   -DGYROLITH_CREDIT_CONTACT=\\"${GYROLITH_CREDIT_CONTACT}\\"
-  -DGYROLITH_CREDIT_WEB=\\"${GYROLITH_CREDIT_WEB}\\")
+  -DGYROLITH_CREDIT_WEB=\\"${GYROLITH_CREDIT_WEB}\\"
+  -DGYROLITH_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  -DGYROLITH_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+  -DGYROLITH_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+  -DGYROLITH_VERSION=\\"${PROJECT_VERSION}\\"
+  -DGYROLITH_COPYRIGHT=\\"${copyright_line}\\")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 
 add_executable(gyrolith WIN32 host/main.cpp resources/gyrolith.rc)
 set_target_properties(gyrolith PROPERTIES OUTPUT_NAME gyrolith SUFFIX .scr)
 target_link_libraries(gyrolith PRIVATE gyrolith_host ${static_link})
-target_link_options(gyrolith PRIVATE -s)
+# No link time in the PE header: the same sources give the same file.
+target_link_options(gyrolith PRIVATE -s -Wl,--no-insert-timestamp)
 target_compile_options(gyrolith PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
 set_source_files_properties(resources/gyrolith.rc PROPERTIES
   OBJECT_DEPENDS "${present_picture_paths};${CMAKE_SOURCE_DIR}/resources/gyrolith.ico;${CMAKE_SOURCE_DIR}/resources/gyrolith.manifest;${CMAKE_SOURCE_DIR}/resources/resource.h")

@@ -4,8 +4,9 @@
 Usage: check_resources.py [path/to/gyrolith.scr] [path/to/CMakeCache.txt]
 
 The credit lines of the dialog are compared with the configured values in the CMake cache
-(by default the CMakeCache.txt beside the executable). Exits 0 when every check holds,
-1 with one line per failed check otherwise.
+(by default the CMakeCache.txt beside the executable), the version resource with the version
+in the CMakeLists.txt and the copyright line in the LICENSE of the tree that the cache names.
+Exits 0 when every check holds, 1 with one line per failed check otherwise.
 """
 import os
 import re
@@ -261,20 +262,110 @@ def check_manifest(exe):
     expect(systems == SUPPORTED_OS, f"manifest 1: supportedOS {sorted(systems)}")
 
 
+# ---- version ----
+
+def version_node(data, at):
+    """One node of a version resource at offset `at`: (key, value bytes, is text, children)."""
+    length, value_length, kind = struct.unpack_from("<HHH", data, at)
+    end = at + length
+    key_at = at + 6
+    key_end = key_at
+    while data[key_end:key_end + 2] != b"\0\0":
+        key_end += 2
+    key = data[key_at:key_end].decode("utf-16-le")
+    value_at = (key_end + 2 + 3) & ~3
+    # A text value's length counts UTF-16 units, a binary value's bytes.
+    value_end = value_at + (2 * value_length if kind == 1 else value_length)
+    value = data[value_at:value_end]
+    children = []
+    child = (value_end + 3) & ~3
+    while child + 6 <= end:
+        (child_length,) = struct.unpack_from("<H", data, child)
+        if child_length == 0:
+            break
+        children.append(version_node(data, child))
+        child = (child + child_length + 3) & ~3
+    return key, value, kind == 1, children
+
+
+def text_value(value):
+    return value.decode("utf-16-le").split("\0", 1)[0]
+
+
+def check_version(exe, version, copyright_line):
+    data = resource(exe, 16, 1)
+    if not expect(data is not None, "version 1: missing"):
+        return
+    try:
+        key, fixed, _, children = version_node(data, 0)
+    except (struct.error, UnicodeDecodeError) as error:
+        fail(f"version 1: not a version resource: {error}")
+        return
+    expect(key == "VS_VERSION_INFO", f"version 1: key {key!r}")
+    if expect(len(fixed) == 52, f"version 1: fixed part of {len(fixed)} bytes"):
+        (signature, _, file_ms, file_ls, product_ms, product_ls, _, _, _, file_type,
+         _, _, _) = struct.unpack("<13I", fixed)
+        expect(signature == 0xFEEF04BD, f"version 1: signature {signature:#x}")
+        numbers = tuple(int(part) for part in version.split(".")) + (0,)
+        for name, ms, ls in (("file", file_ms, file_ls), ("product", product_ms, product_ls)):
+            got = (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+            expect(got == numbers, f"version 1: {name} version {got}, wanted {numbers}")
+        expect(file_type == 1, f"version 1: file type {file_type}, not an application")
+    blocks = {child[0]: child for child in children}
+    tables = blocks.get("StringFileInfo", (None, None, None, []))[3]
+    if not expect(len(tables) == 1, f"version 1: {len(tables)} string tables, wanted 1"):
+        return
+    table_key, _, _, strings = tables[0]
+    values = {name: text_value(value) for name, value, _, _ in strings}
+    wanted = {
+        "FileDescription": "gyrolith screen saver",
+        "FileVersion": version,
+        "LegalCopyright": copyright_line,
+        "OriginalFilename": "gyrolith.scr",
+        "ProductName": "gyrolith",
+        "ProductVersion": version,
+    }
+    for name in wanted:
+        expect(values.get(name) == wanted[name],
+               f"version 1: {name} {values.get(name)!r}, wanted {wanted[name]!r}")
+    # Explorer shows the table whose language and code page the translation names.
+    translations = [child[1] for child in blocks.get("VarFileInfo", (0, 0, 0, []))[3]
+                    if child[0] == "Translation"]
+    named = ["%04X%04X" % struct.unpack_from("<HH", t) for t in translations if len(t) >= 4]
+    expect(named == [table_key.upper()],
+           f"version 1: translation {named}, string table {table_key!r}")
+
+
+def project_facts(source_dir):
+    """The version in the tree's CMakeLists.txt and the copyright line of its LICENSE."""
+    with open(os.path.join(source_dir, "CMakeLists.txt"), encoding="utf-8") as lists:
+        match = re.search(r"^project\(gyrolith VERSION ([0-9.]+)", lists.read(), re.M)
+    if not match:
+        sys.exit(f"{source_dir}/CMakeLists.txt names no project version")
+    with open(os.path.join(source_dir, "LICENSE"), encoding="utf-8") as licence:
+        lines = [line.strip() for line in licence if line.startswith("Copyright ")]
+    if not lines:
+        sys.exit(f"{source_dir}/LICENSE has no copyright line")
+    return match.group(1), lines[0]
+
+
 # ---- configured credit lines ----
 
-def configured_credits(cache_path):
+def configured(cache_path):
+    """The credit lines configured in the cache, and the source tree it was made from."""
     values = {}
     with open(cache_path, encoding="utf-8") as cache:
         for line in cache:
-            match = re.match(r"(GYROLITH_CREDIT_\w+):[A-Z]+=(.*)$", line.rstrip("\n"))
+            match = re.match(r"(GYROLITH_CREDIT_\w+|CMAKE_HOME_DIRECTORY):[A-Z]+=(.*)$",
+                             line.rstrip("\n"))
             if match:
                 values[match.group(1)] = match.group(2)
-    names = ("GYROLITH_CREDIT_AUTHOR", "GYROLITH_CREDIT_CONTACT", "GYROLITH_CREDIT_WEB")
+    names = ("GYROLITH_CREDIT_AUTHOR", "GYROLITH_CREDIT_CONTACT", "GYROLITH_CREDIT_WEB",
+             "CMAKE_HOME_DIRECTORY")
     missing = [name for name in names if name not in values]
     if missing:
         sys.exit(f"{cache_path} lacks {', '.join(missing)}")
-    return tuple(values[name] for name in names)
+    return tuple(values[name] for name in names[:3]), values["CMAKE_HOME_DIRECTORY"]
 
 
 def main(argv):
@@ -284,10 +375,11 @@ def main(argv):
         sys.exit(f"{exe}: no such file")
     if shutil.which("wrestool") is None:
         sys.exit("wrestool is missing: install icoutils (make deps)")
-    credits = configured_credits(cache)
+    credits, source_dir = configured(cache)
+    version, copyright_line = project_facts(source_dir)
 
     wanted = {("2", str(b)) for b in BITMAPS} | {("6", "1"), ("14", "1"), ("5", "104"),
-                                                  ("24", "1")}
+                                                  ("24", "1"), ("16", "1")}
     missing = wanted - listed(exe)
     expect(not missing, f"missing resources (type, name): {sorted(missing)}")
 
@@ -297,6 +389,7 @@ def main(argv):
     check_icon_group(exe)
     check_dialog(exe, credits)
     check_manifest(exe)
+    check_version(exe, version, copyright_line)
 
     for message in failures:
         print(f"FAIL {message}")

@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack run run-linux install deb bench soak format clean
+.PHONY: deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack package reproducible run run-linux install deb bench soak format clean
 
 deps:
 	@bash scripts/deps.sh
@@ -34,7 +34,7 @@ win64:
 	@cmake --preset win64 >/dev/null
 	@cmake --build --preset win64 -j$(JOBS)
 
-test: build scripts unit gl fuzz resources wine hack
+test: build scripts unit gl fuzz resources wine hack package
 
 # make test of the committed HEAD in a fresh Debian 12 root, as CI runs it.
 test-fresh:
@@ -64,6 +64,14 @@ wine:
 
 hack:
 	@bash tests/linux/run.sh
+
+# The .deb as lintian sees it, the licence notices, make install's part in it.
+package: deps linux
+	cd tests/package && PYTHONDONTWRITEBYTECODE=1 python3 -m unittest -v test_package </dev/null
+
+# The .deb and both .scr built in two fresh clones of HEAD, compared byte for byte (minutes).
+reproducible: deps
+	@bash scripts/reproducible.sh
 
 run: build
 	@bash scripts/run.sh $(ARGS)

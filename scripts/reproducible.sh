@@ -61,7 +61,8 @@ for clone in one second-clone; do
   dpkg-deb -x "$base/$clone/${artefacts[0]}" "$hack"
   for file in "$hack/usr/libexec/xscreensaver/gyrolith" "$base/$clone/build/win32/gyrolith.scr" \
               "$base/$clone/build/win64/gyrolith.scr"; do
-    if { strings -a "$file"; strings -a -el "$file"; } | grep -qF "$base"; then
+    # grep reads to the end (no -q), so that strings never dies of a closed pipe.
+    if { strings -a "$file"; strings -a -el "$file"; } | grep -F "$base" >/dev/null; then
       echo "reproducible: $file names its build folder" >&2
       status=1
     fi

@@ -93,9 +93,9 @@ class PackageTest(unittest.TestCase):
             cls.control[field] = subprocess.run(
                 ["dpkg-deb", "-f", cls.package, field], capture_output=True, text=True,
                 check=True, timeout=60).stdout.strip()
-        cls.epoch = int(subprocess.run(["git", "-C", TOP, "log", "-1", "--format=%ct"],
-                                       capture_output=True, text=True, check=True,
-                                       timeout=60).stdout)
+        cls.epoch = int(os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
+            ["git", "-C", TOP, "log", "-1", "--format=%ct"], capture_output=True, text=True,
+            check=True, timeout=60).stdout)
 
     def test_lintian_finds_nothing(self):
         result = subprocess.run(["lintian", "--pedantic", "--display-info", self.package],
@@ -123,7 +123,7 @@ class PackageTest(unittest.TestCase):
                         carried[-1] == notice[-1], "freeglut's notices are not all carried")
         self.assertNotIn("usr/share/doc/gyrolith/LICENSE", self.files)
 
-    def test_the_changelog_is_this_version_dated_by_the_last_commit(self):
+    def test_the_changelog_is_this_version_dated_by_the_release_time(self):
         packed = self.files["usr/share/doc/gyrolith/changelog.gz"]
         # gzip -n: no name and no time in the header.
         self.assertEqual(packed[4:8], b"\0\0\0\0")

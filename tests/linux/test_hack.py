@@ -158,6 +158,19 @@ def wait_scene_fills(box, message):
     return state["shot"]
 
 
+def default_end_signals():
+    """In a child before its exec: the end signals' default actions, whatever was inherited."""
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
+
+
+def end_process(process):
+    """Kills a process a failed check left running, so that it draws over no later test."""
+    if process.poll() is None:
+        process.kill()
+        process.wait(timeout=30)
+
+
 class own_server:
     """An Xvfb of the test's own on a free display number (extra arguments to the server), up
     once a client can connect; the value is its display name. Killed at the end."""
@@ -393,9 +406,13 @@ class HostileSessionTest(unittest.TestCase):
             [(number, moment) for number in (signal.SIGINT, signal.SIGHUP) for moment in (0, 60)]
         for number, moment in cases:
             with self.subTest(signal=signal.Signals(number).name, moment_ms=moment):
+                # As a daemon starts it: a shell's background job would inherit SIGINT ignored,
+                # and a signal before the hack's own handler is set would then be lost.
                 hack = subprocess.Popen([HACK, "--detail", "low"], env=hack_env(),
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True)
+                                        stderr=subprocess.PIPE, text=True,
+                                        preexec_fn=default_end_signals)
+                self.addCleanup(end_process, hack)
                 time.sleep(moment / 1000.0)  # the moment is the case, not a wait
                 hack.send_signal(number)
                 _, errors = hack.communicate(timeout=END_TIMEOUT)

@@ -4,6 +4,7 @@
 #include "frame.h"
 
 void (*framePresentedHook)() = nullptr;
+bool saverFramesPaced = true;
 
 namespace {
 
@@ -20,13 +21,16 @@ void startSaverScene(int width, int height) {
     setupView(width, height);
 }
 
-void presentSaverFrame(void (*swap)(void* surface), void* surface) {
+void presentSaverFrame(int steps, void (*swap)(void* surface), void* surface) {
+    advanceSceneSteps(steps - 1);
     renderFrame();
     presentDrawnFrame(swap, surface);
 }
 
-void presentSaverViews(const FrameView* views, int count, bool clearGaps,
+void presentSaverViews(int steps, const FrameView* views, int count, bool clearGaps,
                        void (*swap)(void* surface), void* surface) {
+    // Before the views: each then starts from the same moment, as one frame.
+    advanceSceneSteps(steps - 1);
     renderFrameViews(views, count, clearGaps);
     presentDrawnFrame(swap, surface);
 }

@@ -8,16 +8,21 @@
 // Called after every presented frame when set; only measuring builds set it.
 extern void (*framePresentedHook)();
 
+// True: the hosts draw at the scene's pace (frame_pace.h). Builds that measure what a frame
+// costs clear it, so that every idle turn draws a frame of one step.
+extern bool saverFramesPaced;
+
 // Once per run, with the window's rendering context current and before the first frame: sets
 // up projection, atmosphere and textures for a window of width x height pixels.
 void startSaverScene(int width, int height);
 
-// One idle turn of the loop: draws the frame, has `swap` present it on `surface`, then tells
-// the measuring hook.
-void presentSaverFrame(void (*swap)(void* surface), void* surface);
+// A frame of the loop after `steps` steps of the scene (at least 1): the motion of all but
+// the last without drawing, then the frame drawn as always; `swap` presents it on `surface`,
+// then the measuring hook is told.
+void presentSaverFrame(int steps, void (*swap)(void* surface), void* surface);
 
-// The same turn for a window over several monitors: one view each (renderFrameViews).
-void presentSaverViews(const FrameView* views, int count, bool clearGaps,
+// The same for a window over several monitors: one view each (renderFrameViews).
+void presentSaverViews(int steps, const FrameView* views, int count, bool clearGaps,
                        void (*swap)(void* surface), void* surface);
 
 // A key press: Enter switches day and night in every mode and never closes; another key closes

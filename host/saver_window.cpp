@@ -2,6 +2,8 @@
 
 #include "atmosphere.h"
 #include "frame.h"
+#include "display_power.h"
+#include "frame_pace.h"
 #include "gl.h"
 #include "gl_extensions.h"
 #include "monitor_layout.h"
@@ -10,6 +12,7 @@
 #include "saver_session.h"
 #include "window_events.h"
 
+#include <cstdint>
 #include <vector>
 
 HINSTANCE appInstance = nullptr;
@@ -154,6 +157,82 @@ PIXELFORMATDESCRIPTOR saverPixelFormatRequest() {
 
 namespace {
 
+const std::uint64_t previewLeastFrameMicroseconds = 1000000 / 30;
+const std::uint64_t unseenLookMicroseconds = 100000;
+
+std::uint64_t nowMicroseconds() {
+    static LARGE_INTEGER frequency{};
+    if (frequency.QuadPart == 0) {
+        QueryPerformanceFrequency(&frequency);
+    }
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    const std::uint64_t ticks = static_cast<std::uint64_t>(now.QuadPart);
+    const std::uint64_t perSecond = static_cast<std::uint64_t>(frequency.QuadPart);
+    return ticks / perSecond * 1000000 + ticks % perSecond * 1000000 / perSecond;
+}
+
+// Waits until a moment on nowMicroseconds' clock or until a message comes, whichever is first.
+// A waitable timer, at high resolution where the system has it: a plain timed wait may sleep
+// a whole scheduler tick (15.6 ms by default) past the moment.
+class FrameWait {
+  public:
+    FrameWait() {
+        // Looked up, so that systems from before it still start the saver.
+        using CreateEx = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD, DWORD);
+        const auto createEx = reinterpret_cast<CreateEx>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateWaitableTimerExW")));
+        if (createEx != nullptr) {
+            timer = createEx(nullptr, nullptr, highResolutionTimer, TIMER_ALL_ACCESS);
+        }
+        if (timer == nullptr) {
+            timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+        }
+    }
+    ~FrameWait() {
+        if (timer != nullptr) {
+            CloseHandle(timer);
+        }
+    }
+    FrameWait(const FrameWait&) = delete;
+    FrameWait& operator=(const FrameWait&) = delete;
+
+    void until(std::uint64_t moment) {
+        const std::uint64_t now = nowMicroseconds();
+        if (moment <= now) {
+            return;
+        }
+        const std::uint64_t wait = moment - now;
+        if (timer != nullptr) {
+            LARGE_INTEGER due{};
+            due.QuadPart = -static_cast<LONGLONG>(wait * 10); // relative, in 100 ns
+            if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+                MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+                CancelWaitableTimer(timer);
+                return;
+            }
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>((wait + 999) / 1000),
+                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+
+  private:
+    // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, which older headers and systems lack.
+    static const DWORD highResolutionTimer = 0x00000002;
+    HANDLE timer = nullptr;
+};
+
+// Whether any of the preview can be seen: its parent shown (not hidden, not minimised) and
+// the window of some size.
+bool previewCanBeSeen() {
+    if (!IsWindowVisible(saverWindow) || IsIconic(GetAncestor(saverWindow, GA_ROOT))) {
+        return false;
+    }
+    RECT client{};
+    GetClientRect(saverWindow, &client);
+    return client.right > client.left && client.bottom > client.top;
+}
+
 // A preview needs a window to draw in: the message-only parent would run it unseen for ever,
 // and the desktop would put an undying window over everything.
 bool drawsIn(HWND parent) {
@@ -247,6 +326,24 @@ void runSaverWindow(HWND parent, int showCommand) {
     // key reaches: it is shown as the saver, whatever the show command.
     ShowWindow(saverWindow, fullScreen ? SW_SHOW : showCommand);
 
+    // The display's power reaches the window as WM_POWERBROADCAST where the system has the
+    // notification (looked up, so that older systems still start the saver).
+    using Register = HPOWERNOTIFY(WINAPI*)(HANDLE, LPCGUID, DWORD);
+    using Unregister = BOOL(WINAPI*)(HPOWERNOTIFY);
+    HMODULE user = GetModuleHandleA("user32.dll");
+    const auto registerPower = reinterpret_cast<Register>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user, "RegisterPowerSettingNotification")));
+    const auto unregisterPower = reinterpret_cast<Unregister>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user, "UnregisterPowerSettingNotification")));
+    HPOWERNOTIFY powerNotice =
+        registerPower != nullptr
+            ? registerPower(saverWindow, &consoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE)
+            : nullptr;
+
+    FramePace pace;
+    // A preview is the size of a stamp: half the frames are plenty.
+    pace.leastFrameMicroseconds = fullScreen ? 0 : previewLeastFrameMicroseconds;
+    FrameWait wait;
     MSG message{};
     for (;;) {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -257,15 +354,33 @@ void runSaverWindow(HWND parent, int showCommand) {
             DispatchMessageA(&message);
             continue;
         }
+        int steps = 1;
+        if (saverFramesPaced) {
+            if (!framesWanted(fullScreen || previewCanBeSeen(), displayPower)) {
+                // Nothing to draw for. The display's return comes as a message; a preview
+                // shown again is found by a look now and then.
+                wait.until(nowMicroseconds() + unseenLookMicroseconds);
+                continue;
+            }
+            const PaceDecision decision = nextFrame(pace, nowMicroseconds());
+            if (decision.steps == 0) {
+                wait.until(decision.askAgainMicroseconds);
+                continue;
+            }
+            steps = decision.steps;
+        }
         if (frameViews.empty()) {
-            presentSaverFrame(swapWindowBuffers, dc);
+            presentSaverFrame(steps, swapWindowBuffers, dc);
         } else {
-            presentSaverViews(frameViews.data(), static_cast<int>(frameViews.size()), frameViewGaps,
-                              swapWindowBuffers, dc);
+            presentSaverViews(steps, frameViews.data(), static_cast<int>(frameViews.size()),
+                              frameViewGaps, swapWindowBuffers, dc);
         }
     }
 
     viewsFollowDisplay = false;
+    if (powerNotice != nullptr && unregisterPower != nullptr) {
+        unregisterPower(powerNotice);
+    }
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(saverWindow, dc);
     wglDeleteContext(context);

@@ -3,6 +3,8 @@
 // the password once the delay has passed. The preview ends only when the system closes it.
 #include "window_events.h"
 
+#include <cstring>
+
 #include "close_rules.h"
 #include "password.h"
 #include "run_mode.h"
@@ -14,6 +16,9 @@ POINT dragAnchor = {0, 0};
 bool leftDragging = false;
 bool rightDragging = false;
 std::int32_t mouseMoveCount = 0;
+DisplayPower displayPower = DisplayPower::On;
+const GUID consoleDisplayState = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 BOOL(WINAPI* readCursorPosition)(LPPOINT) = GetCursorPos;
 
 namespace {
@@ -116,7 +121,24 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
             saverContext->requestClose();
         }
         break;
+    case WM_POWERBROADCAST:
+        if (wParam == PBT_POWERSETTINGCHANGE) {
+            const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
+            if (setting != nullptr && setting->PowerSetting == consoleDisplayState &&
+                setting->DataLength >= sizeof(DWORD)) {
+                DWORD data = 0;
+                std::memcpy(&data, setting->Data, sizeof data);
+                displayPower = displayPowerFromConsoleState(data);
+            }
+            return TRUE;
+        }
+        break;
     case WM_SYSCOMMAND:
+        // The display's power, as systems before the notification above report it; the
+        // default procedure still does what was asked.
+        if ((wParam & 0xFFF0) == SC_MONITORPOWER) {
+            displayPower = displayPowerFromMonitorPower(lParam);
+        }
         // Alt+F4, a system request to start a screen saver, and whatever would minimise, move
         // or resize the full-screen window are swallowed.
         if (runMode == RunMode::Saver && swallowsSystemCommand(wParam)) {

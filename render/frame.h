@@ -1,9 +1,15 @@
 // One frame from clear to flush, and the two drag handlers that steer the camera.
 #pragma once
 
-// Clears colour and depth, draws the scene, flushes. Swapping is the caller's.
+// Clears colour and depth, draws the scene, flushes. Swapping is the caller's. Each frame
+// moves the scene by one step: the camera and the impulses once, the followers once in each of
+// the frame's two instrument draws.
 void renderFrame();
 void drawScene();
+
+// `steps` steps of the scene's motion without drawing, each exactly as a frame moves it, so
+// that these and the next frame together show what as many frames more would.
+void advanceSceneSteps(int steps);
 
 // One monitor's part of the window: its viewport in window pixels (origin at the bottom left)
 // and the perspective made for its size by perspectiveFor.

@@ -165,6 +165,7 @@ const char* hackUsage() {
            "                  (with neither: a window of its own; Enter switches day and\n"
            "                  night, drags turn and move the camera, q or Escape ends it)\n"
            "  --detail        tessellation of the instrument (default high)\n"
-           "  --delay         least time from one frame to the next (default 16667)\n"
+           "  --delay         least time from one frame to the next (default 16667);\n"
+           "                  the scene keeps its pace whatever the frame rate\n"
            "  --fps           show the frame rate in a corner\n";
 }

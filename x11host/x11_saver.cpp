@@ -17,6 +17,7 @@
 
 #include "atmosphere.h"
 #include "fps_overlay.h"
+#include "frame_pace.h"
 #include "gl.h"
 #include "gl_extensions.h"
 #include "saver_session.h"
@@ -341,7 +342,8 @@ void waitUntil(std::uint64_t deadline) {
 
 int runLoop(std::uint32_t delay) {
     int status = 0;
-    std::uint64_t nextFrame = nowMicroseconds();
+    FramePace pace;
+    pace.leastFrameMicroseconds = delay;
     while (running()) {
         // Every waiting event goes first, then a frame when its time has come.
         while (running() && XPending(host.display) > 0) {
@@ -352,17 +354,19 @@ int runLoop(std::uint32_t delay) {
         if (!running() || !settleErrors(status)) {
             break;
         }
-        const std::uint64_t now = nowMicroseconds();
-        if (now < nextFrame) {
-            waitUntil(nextFrame);
-            continue;
+        int steps = 1;
+        if (saverFramesPaced) {
+            const PaceDecision decision = nextFrame(pace, nowMicroseconds());
+            if (decision.steps == 0) {
+                waitUntil(decision.askAgainMicroseconds);
+                continue;
+            }
+            steps = decision.steps;
         }
-        presentSaverFrame(swapHostBuffers, nullptr);
+        presentSaverFrame(steps, swapHostBuffers, nullptr);
         // The first frame compiles the driver's shaders and takes longest: until it is shown
         // the start is still under way, and a signal ends the process at once.
         startingUp = 0;
-        // A late frame moves the schedule instead of bringing a burst to catch up.
-        nextFrame = nextFrame + delay > now ? nextFrame + delay : now + delay;
         if (!settleErrors(status)) {
             break;
         }

@@ -34,5 +34,7 @@ int main(int argc, char** argv) {
     beginFrameTimes();
     beginRunSteering(viewportSize);
     framePresentedHook = onFramePresented;
+    // A frame's cost is measured on frames as fast as they come, not at the scene's pace.
+    saverFramesPaced = false;
     return gyrolithMain(argc, argv);
 }

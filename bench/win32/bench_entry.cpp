@@ -93,5 +93,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     }
     beginRunSteering(saverWindowSize);
     framePresentedHook = onFramePresented;
+    // A frame's cost is measured on frames as fast as they come, not at the scene's pace.
+    saverFramesPaced = false;
     return gyrolithWinMain(instance, previous, commandLine, showCommand);
 }

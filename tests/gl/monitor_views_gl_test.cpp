@@ -1,8 +1,10 @@
 // A frame over several monitors: each view shows exactly what a screen of its size shows at
-// the same moment, the rest of the window is black, and the scene moves on by one frame.
+// the same moment, the rest of the window is black, and the scene moves on by one frame. And
+// steps of the scene without drawing, which the hosts' pace takes, move it as frames do.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "atmosphere.h"
@@ -180,6 +182,39 @@ TEST_F(MonitorViews, OneViewOverTheWindowIsThePlainFrame) {
     renderFrame();
     expectSame(moved(), afterView);
     EXPECT_EQ(differingPixels(readArea(whole), viewShown), 0);
+}
+
+// Where frames are slow the hosts take several steps a frame: the steps without drawing and
+// the frame after them show exactly what as many frames do, pixel for pixel.
+using SceneSteps = MonitorViews;
+
+TEST_F(SceneSteps, StepsWithoutDrawingMoveTheSceneExactlyAsFramesDo) {
+    const Area whole{0, 0, 320, 240};
+    for (const bool day : {true, false}) {
+        for (const int steps : {2, 3, 7}) {
+            SCOPED_TRACE(std::string(day ? "day, " : "night, ") + std::to_string(steps));
+            startRun(day, 320, 240);
+            for (int frame = 0; frame < 1 + steps; ++frame) {
+                renderFrame();
+            }
+            const Moved byFrames = moved();
+            const std::vector<unsigned char> framesShown = readArea(whole);
+
+            // The first frame draws the starting phase, as it does in a host.
+            startRun(day, 320, 240);
+            renderFrame();
+            advanceSceneSteps(steps - 1);
+            renderFrame();
+            expectSame(moved(), byFrames);
+            EXPECT_EQ(differingPixels(readArea(whole), framesShown), 0);
+        }
+    }
+    // No steps at all move nothing.
+    startRun(true, 320, 240);
+    renderFrame();
+    const Moved before = moved();
+    advanceSceneSteps(0);
+    expectSame(moved(), before);
 }
 
 } // namespace

@@ -568,6 +568,43 @@ bool commandMessage(const std::vector<std::string>& args, bool post) {
     return succeed();
 }
 
+// display-state HWND DATA: the notification Windows sends when the display goes off (0), comes
+// on (1) or dims (2): WM_POWERBROADCAST with PBT_POWERSETTINGCHANGE, its setting written into
+// the started program's memory, where the message's pointer must lead.
+bool commandDisplayState(const std::vector<std::string>& args) {
+    HWND window = nullptr;
+    unsigned long data = 0;
+    if (args.size() < 2 || !parseWindow(args[0], window) || !parseValue(args[1], data)) {
+        return fail("usage: display-state HWND DATA");
+    }
+    if (child.hProcess == nullptr) {
+        return fail("no program started");
+    }
+    struct {
+        GUID setting;
+        DWORD length;
+        DWORD data;
+    } change{{0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}},
+             sizeof(DWORD),
+             static_cast<DWORD>(data)};
+    void* remote = VirtualAllocEx(child.hProcess, nullptr, sizeof change, MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    if (remote == nullptr ||
+        !WriteProcessMemory(child.hProcess, remote, &change, sizeof change, nullptr)) {
+        return fail("cannot write the setting into the program, error %lu", GetLastError());
+    }
+    DWORD_PTR result = 0;
+    const BOOL sent =
+        SendMessageTimeoutA(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                            reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &result);
+    VirtualFreeEx(child.hProcess, remote, 0, MEM_RELEASE);
+    if (!sent) {
+        return fail("SendMessageTimeoutA failed with error %lu", GetLastError());
+    }
+    emit("result value=%lu", static_cast<unsigned long>(result));
+    return succeed();
+}
+
 // parent-open [WIDTH HEIGHT]: an overlapped window with a frame, so that its outer and client
 // sizes differ, kept open until parent-close.
 bool commandParentOpen(const std::vector<std::string>& args) {
@@ -920,6 +957,9 @@ bool runCommand(const std::string& rawLine, bool& stop) {
         }
         startShowCommand = static_cast<int>(command);
         return succeed();
+    }
+    if (name == "display-state") {
+        return commandDisplayState(args);
     }
     if (name == "desktop") {
         emit("desktop hwnd=%u", handleValue(GetDesktopWindow()));

@@ -1,6 +1,7 @@
 """What ends the running saver and what does not, with real keys and mouse input: mouse control
 on and off, closes from other programs, the loss of the foreground, and the cursor."""
 
+import time
 import unittest
 
 import harness as h
@@ -45,6 +46,53 @@ class SaverSession:
     def assert_ends(self, what):
         self.test.assertEqual(self.driver.wait_ended(what), 0,
                               "the saver did not end with 0 after " + what)
+
+
+class DisplayPowerTest(unittest.TestCase):
+    """While the display is off the saver draws nothing, and input still ends it. The system's
+    two reports: the notification of the display's state, and the older SC_MONITORPOWER."""
+
+    SC_MONITORPOWER = 0xF170
+    STILL_SECONDS = 2.0  # a running saver changes the screen many times in this
+
+    @classmethod
+    def setUpClass(cls):
+        h.reg_delete_key(h.SAVER_KEY)
+
+    def wait_still(self, what):
+        """Until the screen has not changed for STILL_SECONDS: the frames have stopped."""
+        state = {"shot": h.screenshot().data, "since": time.monotonic()}
+
+        def still():
+            shot = h.screenshot().data
+            if shot != state["shot"]:
+                state["shot"], state["since"] = shot, time.monotonic()
+            return time.monotonic() - state["since"] >= self.STILL_SECONDS
+
+        self.assertTrue(h.poll(still, timeout=h.FRAME_TIMEOUT, interval=0.1),
+                        "the frames went on after " + what)
+        return state["shot"]
+
+    def test_no_frame_while_the_display_is_off_and_a_key_still_ends_it(self):
+        reports = [
+            ("the display's state", "display-state %s 0", "display-state %s 1"),
+            ("SC_MONITORPOWER", "send %s WM_SYSCOMMAND " + str(self.SC_MONITORPOWER) + " 2",
+             "send %s WM_SYSCOMMAND " + str(self.SC_MONITORPOWER) + " 4294967295"),
+        ]
+        for name, off, on in reports:
+            with self.subTest(report=name), SaverSession(self) as saver:
+                # Sent, not posted: handled once the driver has its answer.
+                saver.driver.run(off % saver.hwnd)
+                still = self.wait_still("the display went off")
+                watch_until = time.monotonic() + h.WATCH_SECONDS
+                while time.monotonic() < watch_until:
+                    self.assertEqual(h.screenshot().data, still, "a frame with the display off")
+                saver.driver.run(on % saver.hwnd)
+                h.wait_new_frames(2, "after the display came back")
+                saver.driver.run(off % saver.hwnd)
+                self.wait_still("the display went off again")
+                saver.key("a")
+                saver.assert_ends("a key with the display off")
 
 
 class MouseControlOnTest(unittest.TestCase):

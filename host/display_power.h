@@ -1,0 +1,19 @@
+// Whether the display shows anything, as Windows reports it, and what the loop draws for it.
+// Pure rules over the numbers the messages carry, so that they are tested without a window.
+#pragma once
+#include <cstdint>
+
+enum class DisplayPower { On, Dimmed, Off };
+
+// The data of a GUID_CONSOLE_DISPLAY_STATE notification (WM_POWERBROADCAST with
+// PBT_POWERSETTINGCHANGE): 0 off, 1 on, 2 dimmed. Anything else counts as on, so that an
+// unknown report never stops the frames.
+DisplayPower displayPowerFromConsoleState(std::uint32_t data);
+
+// The lParam of SC_MONITORPOWER, which older systems send: 2 off, 1 low power (dimmed), -1
+// on. Anything else counts as on.
+DisplayPower displayPowerFromMonitorPower(std::intptr_t lParam);
+
+// Whether a frame is worth drawing: a preview only while any of it can be seen, any window
+// only while the display shows something (a dimmed one still does).
+bool framesWanted(bool canBeSeen, DisplayPower power);

@@ -54,17 +54,37 @@ echo "run: no display; running the saver on Xvfb $DISPLAY in $WINEPREFIX"
 wine "$saver" "$@" </dev/null >/dev/null 2>&1 &
 saver_pid=$!
 
-# A new prefix boots first, which takes a while. The full-screen saver's picture is taken of
-# its first drawn frame; another mode's, once its window shows (or the mode has ended).
+# A new prefix boots first, which takes a while, and shows Wine's own box meanwhile: the
+# picture waits for the saver's window. The full-screen saver's is then taken of its first
+# drawn frame; another mode's a few seconds later (or once the mode has ended).
+window_shown() {
+  local waited
+  for waited in $(seq 1 180); do
+    kill -0 "$saver_pid" 2>/dev/null || return 1
+    if wine "$driver" find OpenGL SaverWindow timeout=1000 </dev/null >/dev/null 2>&1; then
+      return 0
+    fi
+  done
+  return 1
+}
+
 mode=$(printf '%s' "$1" | tr 'A-Z-' 'a-z/' | cut -c1-2)
 if [ "$mode" = /s ]; then
+  if [ ! -f "$driver" ]; then
+    echo "run: $driver is missing; run make build" >&2
+    exit 1
+  fi
+  if ! window_shown; then
+    echo "run: the saver ended or showed no window" >&2
+    exit 1
+  fi
   if ! PYTHONDONTWRITEBYTECODE=1 python3 - "$top" "$saver_pid" "$shot.ppm" <<'EOF_PY'
 import os, sys, time
 sys.path.insert(0, os.path.join(sys.argv[1], "tests", "wine"))
 import harness as h
 
 pid, path = int(sys.argv[2]), sys.argv[3]
-deadline = time.monotonic() + 180
+deadline = time.monotonic() + 60
 while time.monotonic() < deadline:
     try:
         os.kill(pid, 0)
@@ -76,7 +96,7 @@ while time.monotonic() < deadline:
             out.write(b"P6 %d %d 255\n" % (shot.width, shot.height) + shot.data)
         sys.exit(0)
     time.sleep(0.2)
-sys.exit("run: the saver drew no frame in 180 s")
+sys.exit("run: the saver drew no frame in 60 s")
 EOF_PY
   then
     exit 1
@@ -85,12 +105,7 @@ EOF_PY
   rm -f "$shot.ppm"
 else
   if [ -f "$driver" ]; then
-    for waited in $(seq 1 90); do
-      kill -0 "$saver_pid" 2>/dev/null || break
-      if wine "$driver" find OpenGL SaverWindow timeout=1000 </dev/null >/dev/null 2>&1; then
-        break
-      fi
-    done
+    window_shown || true
   fi
   sleep 4
   xwd -root -silent | convert xwd:- "png:$shot"

@@ -60,6 +60,9 @@ PaceDecision nextFrame(FramePace& pace, std::uint64_t now) {
     decision.steps = static_cast<int>(pending < most ? pending : most);
     // Steps beyond the most are dropped, not owed.
     pace.stepsTaken = due;
-    pace.lastFrameMicroseconds = now;
+    // The frame counts from its step's time, not from when the host came: a host that wakes a
+    // little late would otherwise miss the next step it may draw at, and draw at a third of
+    // its rate less.
+    pace.lastFrameMicroseconds = stepTime(pace, due - 1);
     return decision;
 }

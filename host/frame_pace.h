@@ -12,9 +12,9 @@ struct FramePace {
     // most 60 frames a second), 1000000 / 30 a preview's 30.
     std::uint64_t leastFrameMicroseconds = 0;
     bool started = false;
-    std::uint64_t originMicroseconds = 0; // when the first step was due
-    std::uint64_t stepsTaken = 0;         // steps since then, the dropped ones counted
-    std::uint64_t lastFrameMicroseconds = 0;
+    std::uint64_t originMicroseconds = 0;    // when the first step was due
+    std::uint64_t stepsTaken = 0;            // steps since then, the dropped ones counted
+    std::uint64_t lastFrameMicroseconds = 0; // when the last frame's last step was due
 };
 
 struct PaceDecision {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "frame_pace.h"
 
@@ -15,8 +16,9 @@ struct Asked {
 };
 
 // A host from `from` for `length` microseconds whose frames take `cost` each: after a frame it
-// asks again once the frame is done, otherwise when it was told to.
-Asked ask(FramePace& pace, std::uint64_t from, std::uint64_t cost, std::uint64_t length) {
+// asks again once the frame is done, otherwise when it was told to, woken `late` after that.
+Asked ask(FramePace& pace, std::uint64_t from, std::uint64_t cost, std::uint64_t length,
+          std::uint64_t late = 0) {
     Asked run;
     std::uint64_t now = from;
     while (now < from + length) {
@@ -28,7 +30,7 @@ Asked ask(FramePace& pace, std::uint64_t from, std::uint64_t cost, std::uint64_t
             now += cost;
         } else {
             EXPECT_GT(decision.askAgainMicroseconds, now);
-            now = decision.askAgainMicroseconds;
+            now = decision.askAgainMicroseconds + late;
         }
     }
     return run;
@@ -51,15 +53,18 @@ TEST(FramePace, TheSceneTakesSixtyStepsASecondWhateverTheFrameRate) {
         {"the hack's default delay is the pace itself", 16667, 500, 60, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        FramePace pace;
-        pace.leastFrameMicroseconds = c.least;
-        const Asked second = ask(pace, 5000000, c.cost, 1000000);
-        EXPECT_EQ(second.frames, c.frames);
-        EXPECT_EQ(second.mostInAFrame, c.mostInAFrame);
-        // Over ten more seconds the steps keep to the clock: 60 a second, none owed.
-        const Asked more = ask(pace, 5000000 + 1000000, c.cost, 10000000);
-        EXPECT_NEAR(static_cast<double>(second.steps + more.steps), 660.0, 6.0);
+        // Woken on time, and late as a real wait may wake.
+        for (const std::uint64_t late : {std::uint64_t{0}, std::uint64_t{700}}) {
+            SCOPED_TRACE(std::string(c.what) + (late > 0 ? ", woken late" : ""));
+            FramePace pace;
+            pace.leastFrameMicroseconds = c.least;
+            const Asked second = ask(pace, 5000000, c.cost, 1000000, late);
+            EXPECT_EQ(second.frames, c.frames);
+            EXPECT_EQ(second.mostInAFrame, c.mostInAFrame);
+            // Over ten more seconds the steps keep to the clock: 60 a second, none owed.
+            const Asked more = ask(pace, 5000000 + 1000000, c.cost, 10000000, late);
+            EXPECT_NEAR(static_cast<double>(second.steps + more.steps), 660.0, 6.0);
+        }
     }
 }
 

@@ -424,11 +424,22 @@ bool commandStart(const std::string& line) {
         startup.wShowWindow = static_cast<WORD>(startShowCommand);
         startShowCommand = -1;
     }
-    // Suspended, so that the creation hook is in place before the program's first window.
-    if (!CreateProcessA(applicationName.empty() ? nullptr : applicationName.c_str(), buffer.data(),
-                        nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                        &child)) {
-        return fail("CreateProcessA failed with error %lu", GetLastError());
+    // Suspended, so that the creation hook is in place before the program's first window. On a
+    // loaded machine Wine now and then fails to bring a new process up at all
+    // (ERROR_INTERNAL_ERROR, before any of the program runs): that start is made again.
+    const int attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessA(applicationName.empty() ? nullptr : applicationName.c_str(),
+                           buffer.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                           nullptr, &startup, &child)) {
+            break;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == attempts) {
+            return fail("CreateProcessA failed with error %lu (attempt %d)", error, attempt);
+        }
+        emit("retry start error=%lu attempt=%d", error, attempt);
+        Sleep(250);
     }
     childRunning = true;
     creationHook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr,

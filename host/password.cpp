@@ -3,15 +3,12 @@
 
 #include <cstring>
 
+#include "system_entry.h"
+
 namespace {
 
 using VerifyScreenSavePwd = BOOL(WINAPI*)(HWND);
 using PwdChangePasswordA = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, LPVOID);
-
-// GetProcAddress gives a generic function pointer; the entry's own type is known by name.
-template <typename Entry> Entry findEntry(HMODULE library, const char* name) {
-    return reinterpret_cast<Entry>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
-}
 
 } // namespace
 

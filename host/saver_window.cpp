@@ -10,6 +10,7 @@
 #include "process_end.h"
 #include "run_mode.h"
 #include "saver_session.h"
+#include "system_entry.h"
 #include "window_events.h"
 
 #include <cstdint>
@@ -180,8 +181,8 @@ class FrameWait {
     FrameWait() {
         // Looked up, so that systems from before it still start the saver.
         using CreateEx = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD, DWORD);
-        const auto createEx = reinterpret_cast<CreateEx>(reinterpret_cast<void (*)()>(
-            GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateWaitableTimerExW")));
+        const auto createEx =
+            findEntry<CreateEx>(GetModuleHandleA("kernel32.dll"), "CreateWaitableTimerExW");
         if (createEx != nullptr) {
             timer = createEx(nullptr, nullptr, highResolutionTimer, TIMER_ALL_ACCESS);
         }
@@ -220,6 +221,32 @@ class FrameWait {
     // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, which older headers and systems lack.
     static const DWORD highResolutionTimer = 0x00000002;
     HANDLE timer = nullptr;
+};
+
+// While it lives, the display's power reaches `window` as WM_POWERBROADCAST where the system
+// has the notification (looked up, so that older systems still start the saver).
+class DisplayPowerNotice {
+  public:
+    explicit DisplayPowerNotice(HWND window) {
+        using Register = HPOWERNOTIFY(WINAPI*)(HANDLE, LPCGUID, DWORD);
+        if (const auto registerPower = findEntry<Register>(GetModuleHandleA("user32.dll"),
+                                                           "RegisterPowerSettingNotification")) {
+            notice = registerPower(window, &consoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
+        }
+    }
+    ~DisplayPowerNotice() {
+        using Unregister = BOOL(WINAPI*)(HPOWERNOTIFY);
+        const auto unregisterPower = findEntry<Unregister>(GetModuleHandleA("user32.dll"),
+                                                           "UnregisterPowerSettingNotification");
+        if (notice != nullptr && unregisterPower != nullptr) {
+            unregisterPower(notice);
+        }
+    }
+    DisplayPowerNotice(const DisplayPowerNotice&) = delete;
+    DisplayPowerNotice& operator=(const DisplayPowerNotice&) = delete;
+
+  private:
+    HPOWERNOTIFY notice = nullptr;
 };
 
 // Whether any of the preview can be seen: its parent shown (not hidden, not minimised) and
@@ -325,20 +352,7 @@ void runSaverWindow(HWND parent, int showCommand) {
     // Started minimised, the full-screen saver would be a small window off the screen that no
     // key reaches: it is shown as the saver, whatever the show command.
     ShowWindow(saverWindow, fullScreen ? SW_SHOW : showCommand);
-
-    // The display's power reaches the window as WM_POWERBROADCAST where the system has the
-    // notification (looked up, so that older systems still start the saver).
-    using Register = HPOWERNOTIFY(WINAPI*)(HANDLE, LPCGUID, DWORD);
-    using Unregister = BOOL(WINAPI*)(HPOWERNOTIFY);
-    HMODULE user = GetModuleHandleA("user32.dll");
-    const auto registerPower = reinterpret_cast<Register>(
-        reinterpret_cast<void (*)()>(GetProcAddress(user, "RegisterPowerSettingNotification")));
-    const auto unregisterPower = reinterpret_cast<Unregister>(
-        reinterpret_cast<void (*)()>(GetProcAddress(user, "UnregisterPowerSettingNotification")));
-    HPOWERNOTIFY powerNotice =
-        registerPower != nullptr
-            ? registerPower(saverWindow, &consoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE)
-            : nullptr;
+    const DisplayPowerNotice powerNotice(saverWindow);
 
     FramePace pace;
     // A preview is the size of a stamp: half the frames are plenty.
@@ -378,9 +392,6 @@ void runSaverWindow(HWND parent, int showCommand) {
     }
 
     viewsFollowDisplay = false;
-    if (powerNotice != nullptr && unregisterPower != nullptr) {
-        unregisterPower(powerNotice);
-    }
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(saverWindow, dc);
     wglDeleteContext(context);

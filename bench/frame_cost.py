@@ -1,131 +1,226 @@
-"""1. Frame cost: the full frame against a frame that only clears and swaps on the same
-context, at 1920 x 1080 and 800 x 600, each detail level, by day and by night.
+"""Frame cost: each case's frame against the frame of the least program that only clears and
+swaps on the same system, measured the same way in the same repetition.
 
-Both natively and under Wine the program draws, over and over, a block of the case's frames
-and then a block of clear-only frames on the same context (natively frame_bench, under Wine the
-measuring saver itself); the ratio of each repetition is the median of its blocks' own. A
-yardstick drawn in another process or another minute moves with the machine on its own: under
-Wine the ratios over a separate minimal_gl.exe run spread twice as wide. That run (the least
-Win32 OpenGL program with the same window, pixel format and swap interval) still runs once a
-repetition among the saver's runs, for its clear-only frame beside the saver's own and for the
-memory figures.
-Repetitions are interleaved in a random order, so that a change of the machine's load meets
-every case alike.
+Every case runs twice under `perf stat`, for SHORT and for SHORT + TIMED frames; the difference
+of the two runs' counts over TIMED is one frame's instructions and cycles in user space (the
+process and all its threads: Mesa's rasterizer threads, and under Wine Wine's own), with
+nothing of the start or the end in it. Wall time beside it: the median interval between the
+long run's presented frames, as the program notes it. The runs of every case and yardstick
+are shuffled anew in each repetition, and each ratio is taken within its repetition, so that
+a change of the machine's load meets every case alike.
+
+The cases: natively (bench/native/frame_run.cpp, a GLUT window, the fake clock) the full frame
+at 1920 x 1080 for each detail and atmosphere, the frame with each pass left out (detail 2,
+night), and two monitors side by side against one; the Linux hack on the root window; the
+measuring saver of both Windows builds under Wine, and the 32-bit one with each pass left out.
 """
 
+import random
 import statistics
 
-from plumbing import (ATMOSPHERES, BUILDS, CLEAR_BLOCK, DETAILS, QUICK, SIZES, fps, ms,
-                      run_frame_bench, say, spread, spread_note, table, wine_pairs)
+from plumbing import (BENCH_SEED, BUILDS, FRAME_RUN, HACK_BENCH, MINIMAL_GLX,
+                      QUICK, loader, median_or_none, minimal_of, note, per_frame, run, saver_of,
+                      say, spread, table)
+import plumbing
 
-NATIVE_REPETITIONS = 1 if QUICK else 7
-# Seconds of the case's own frames per repetition: about 10 blocks at 1920 x 1080, enough for
-# the median of their ratios to pass over a burst of load elsewhere.
-NATIVE_MIN_TIME = 0.05 if QUICK else 0.5
-WINE_REPETITIONS = {(1920, 1080): 1 if QUICK else 5, (800, 600): 1 if QUICK else 2}
-WINE_WARMUP = 5 if QUICK else 20
-WINE_TIMED = 16 if QUICK else 96  # 12 blocks of CLEAR_BLOCK frames
-
-
-def case_name(size, detail, atmosphere):
-    return "full/%dx%d/detail:%d/%s" % (size[0], size[1], detail, atmosphere)
-
-
-def native(display):
-    return run_frame_bench(display, "^(full|monitors)/", NATIVE_REPETITIONS, NATIVE_MIN_TIME)
+SIZE = (1920, 1080)
+DETAILS = [0, 1, 2]
+ATMOSPHERES = ["day", "night"]
+PASSES = ["floor", "stage", "shadow", "instrument"]
+HACK_DETAILS = ["low", "middle", "high"]
+REPETITIONS = 1 if QUICK else 3
+SHORT = 10 if QUICK else 20
+TIMED = 10 if QUICK else 100
+METRICS = [("instructions", "instructions:u"), ("cycles", "cycles:u")]
+YARDSTICK = "clear only"
 
 
-def wine(envs, size):
-    """{(build, case): pairs}, both builds' runs interleaved."""
-    cases = {(b, case_name(size, d, a)): {"detail": d, "atmosphere": a}
-             for b in BUILDS for d in DETAILS for a in ATMOSPHERES}
-    return wine_pairs(envs, cases, WINE_REPETITIONS[size], WINE_WARMUP, WINE_TIMED)
+def full_name(detail, atmosphere):
+    return "detail %d, %s" % (detail, atmosphere)
 
 
-def ratios_native(runs):
-    return [ratio for _, _, ratio in runs]
+def without_name(part):
+    return "detail 2, night, without the %s pass" % part
 
 
-def ratios_wine(pairs):
-    """Each saver run's frame over the clear-only frames it drew itself."""
-    return [s["block_ratio_median"] for s, _ in pairs]
+class Case:
+    def __init__(self, command, env, extra=None, windows=False):
+        self.command, self.env, self.extra, self.windows = command, env, extra or {}, windows
+
+    def run(self, frames):
+        return run(self.command, self.env, frames=frames, warmup=SHORT - 1, extra=self.extra,
+                   windows=self.windows)
 
 
-def clear_ms_wine(pairs):
-    """The clear-only frame, drawn in the saver runs' own windows and contexts."""
-    return statistics.median(s["clear_ms_median"] for s, _ in pairs)
+def native_kind(display):
+    env = {"DISPLAY": display, "PATH": "/usr/bin:/bin"}
+    size = "%dx%d" % SIZE
+    cases = {YARDSTICK: Case([FRAME_RUN, "clear", size], env)}
+    for d in DETAILS:
+        for a in ATMOSPHERES:
+            cases[full_name(d, a)] = Case([FRAME_RUN, "full", size, str(d), a], env)
+    for part in PASSES:
+        cases[without_name(part)] = Case([FRAME_RUN, "full", size, "2", "night", part], env)
+    for a in ATMOSPHERES:
+        cases["one monitor 1024 x 768, " + a] = Case([FRAME_RUN, "full", "1024x768", "2", a],
+                                                     env)
+        cases["two monitors, " + a] = Case([FRAME_RUN, "views", "2", a], env)
+    return cases
 
 
-def minimal_ms_wine(pairs):
-    return statistics.median(m["frame_ms_median"] for _, m in pairs)
+def hack_kind(display):
+    env = {"DISPLAY": display, "PATH": "/usr/bin:/bin", "GYROLITH_BENCH_SEED": str(BENCH_SEED)}
+    cases = {YARDSTICK: Case([MINIMAL_GLX], env)}
+    for d in DETAILS:
+        for a in ATMOSPHERES:
+            cases[full_name(d, a)] = Case(
+                [HACK_BENCH, "--root", "--delay", "0", "--detail", HACK_DETAILS[d]], env,
+                {"GYROLITH_BENCH_ATMOSPHERE": a})
+    return cases
 
 
-def frame_cost_table(native_runs, wine_runs):
-    say("### 1. Frame cost")
+def wine_kind(wines, build, parts):
+    env = wines.envs[build]
+    cases = {YARDSTICK: Case([loader(env), minimal_of(build)], env, windows=True)}
+    saver = [loader(env), saver_of(build), "/s"]
+
+    def steering(detail, atmosphere):
+        return {"GYROLITH_BENCH_DETAIL": detail, "GYROLITH_BENCH_ATMOSPHERE": atmosphere,
+                "GYROLITH_BENCH_SEED": BENCH_SEED}
+
+    for d in DETAILS:
+        for a in ATMOSPHERES:
+            cases[full_name(d, a)] = Case(saver, env, steering(d, a), windows=True)
+    if parts:
+        for part in PASSES:
+            extra = dict(steering(2, "night"), GYROLITH_BENCH_LEAVE_OUT=part)
+            cases[without_name(part)] = Case(saver, env, extra, windows=True)
+    return cases
+
+
+def measure(kinds):
+    """{kind: {case: [{"instructions", "cycles", "wall", "long"}, ...]}}, one entry a
+    repetition; every run of a repetition, short and long, in a shuffled order."""
+    results = {k: {c: [] for c in cases} for k, cases in kinds.items()}
+    order = random.Random(2026)
+    for repetition in range(REPETITIONS):
+        runs = [(k, c, frames) for k, cases in kinds.items() for c in cases
+                for frames in (SHORT, SHORT + TIMED)]
+        order.shuffle(runs)
+        records = {}
+        for i, (k, c, frames) in enumerate(runs):
+            note("frames, repetition %d, %d/%d: %s, %s, %d frames" %
+                 (repetition + 1, i + 1, len(runs), k, c, frames))
+            records[(k, c, frames)] = kinds[k][c].run(frames)
+        for k, cases in kinds.items():
+            for c in cases:
+                short, long = records[(k, c, SHORT)], records[(k, c, SHORT + TIMED)]
+                entry = {name: per_frame(short, long, event) for name, event in METRICS}
+                entry["wall"] = long["frame_ms_median"]
+                entry["long"] = long
+                results[k][c].append(entry)
+    return results
+
+
+def ratios(results, kind, case, metric, over=YARDSTICK):
+    """The case's figure over `over`'s in each repetition."""
+    pairs = zip(results[kind][case], results[kind][over])
+    return [a[metric] / b[metric] if a[metric] and b[metric] else None for a, b in pairs]
+
+
+def figure(results, kind, case, metric):
+    return median_or_none(e[metric] for e in results[kind][case])
+
+
+def frame_tables(results, kind_names):
+    say("### Frame cost")
     say()
-    say("Milliseconds per frame (median), frames per second, and the full frame over a frame "
-        "that only clears and swaps, measured beside each case. Native: frame_bench, %d "
-        "repetitions randomly interleaved, each a block of 8 of the case's frames and then 8 "
-        "clear-only frames, over and over for %.1f s of the case, its ratio the median of the "
-        "blocks' own. Wine: the measuring saver, %d frames timed after %d, after every %d of "
-        "them %d clear-only frames in its own window, its ratio the median of the blocks' own; "
-        "%d runs a case at 1920 x 1080 and %d at 800 x 600, both builds' runs interleaved, "
-        "and among them one run of minimal_gl.exe a repetition, whose clear-only frame is the "
-        "last row of each size, over the saver's own." %
-        (NATIVE_REPETITIONS, NATIVE_MIN_TIME, WINE_TIMED, WINE_WARMUP, CLEAR_BLOCK, CLEAR_BLOCK,
-         WINE_REPETITIONS[SIZES[0]], WINE_REPETITIONS[SIZES[1]]))
+    say("1920 x 1080. Each figure is the frame's over the clear-only frame of the least program "
+        "on the same system, the median of %d repetitions with their minimum and maximum in "
+        "brackets, (!) where those lie more than %d %% of the median apart. Per frame: the "
+        "difference of a run of %d frames and one of %d, over %d. Natively: frame_run; "
+        "Linux hack: `--root --delay 0` against minimal_glx; Wine: the measuring saver `/s` "
+        "against minimal_gl.exe." % (REPETITIONS, round(100 * plumbing.TRUSTED_SPREAD),
+                                     SHORT + TIMED, SHORT, TIMED))
     say()
-    spread_note()
-    rows = []
-    for size in SIZES:
-        label = "%d x %d" % size
-        clear_native = statistics.median(
-            c for d in DETAILS for a in ATMOSPHERES
-            for _, c, _ in native_runs[case_name(size, d, a)])
-        row = [label, "clear only", ms(clear_native), fps(clear_native), "1.00"]
-        minimal_row = [label, "clear only, minimal_gl.exe", "-", "-", "-"]
-        for b in BUILDS:
-            every = [pair for d in DETAILS for a in ATMOSPHERES
-                     for pair in wine_runs[size][(b, case_name(size, d, a))]]
-            row += [ms(clear_ms_wine(every)), "1.00"]
-            minimal_row += [ms(minimal_ms_wine(every)),
-                            "%.2f" % (minimal_ms_wine(every) / clear_ms_wine(every))]
+    kinds = [k for k in kind_names if k in results]
+    cases = [full_name(d, a) for d in DETAILS for a in ATMOSPHERES]
+    metrics = ([m for m, _ in METRICS] if plumbing.COUNTERS else []) + ["wall"]
+    if not plumbing.COUNTERS:
+        say("No hardware counters on this machine: %s. The instruction and cycle figures are "
+            "left out; only wall time is measured." % plumbing.COUNTERS_WHY)
+        say()
+    for metric in metrics:
+        if metric == "wall":
+            say("Wall time per frame (ms) and its ratio. On a shared machine it follows the "
+                "hypervisor's steal time and the neighbours' load as much as the code: read it "
+                "as a rough guide, the counters above as the figure.")
+        else:
+            say("User-space %s per frame (millions) and the ratio." % metric)
+        say()
+        scale = 1.0 if metric == "wall" else 1e-6
+        rows = [[YARDSTICK] + ["%.2f" % (figure(results, k, YARDSTICK, metric) * scale)
+                               if figure(results, k, YARDSTICK, metric) else "-" for k in kinds]]
+        for case in cases:
+            rows.append([case] + [spread(ratios(results, k, case, metric)) for k in kinds])
+        table(["frame"] + [kind_names[k] for k in kinds], rows)
+
+
+def parts_table(results):
+    say("### Where the frame goes")
+    say()
+    say("Detail 2, night, 1920 x 1080: each pass's cost is the whole frame less the frame with "
+        "that pass left out (its drawing skipped by the core's own frame, `framePasses`; its "
+        "state calls still made), over the clear-only frame; the rest is the camera, the "
+        "lights and what the driver does once a frame however little is drawn.")
+    say()
+    kinds = [k for k in ("native", "wine32") if k in results]
+    metrics = ([m for m, _ in METRICS] if plumbing.COUNTERS else []) + ["wall"]
+    header = ["part"] + ["%s, %s" % (k, m) for k in kinds for m in metrics]
+    whole = {(k, m): median_or_none(ratios(results, k, full_name(2, "night"), m))
+             for k in kinds for m in metrics}
+    rows = [["whole frame"] + ["%.2f" % whole[(k, m)] if whole[(k, m)] else "-"
+                               for k in kinds for m in metrics]]
+    rest = dict(whole)
+    for part in PASSES:
+        row = [part]
+        for k in kinds:
+            for m in metrics:
+                left = median_or_none(ratios(results, k, without_name(part), m))
+                if whole[(k, m)] is None or left is None:
+                    row.append("-")
+                    continue
+                row.append("%.2f" % (whole[(k, m)] - left))
+                rest[(k, m)] -= whole[(k, m)] - left
         rows.append(row)
-        for detail in DETAILS:
-            for atmosphere in ATMOSPHERES:
-                name = case_name(size, detail, atmosphere)
-                n = native_runs[name]
-                full_native = statistics.median(full for full, _, _ in n)
-                row = [label, "detail %d, %s" % (detail, atmosphere), ms(full_native),
-                       fps(full_native), spread(ratios_native(n))]
-                for b in BUILDS:
-                    w = wine_runs[size][(b, name)]
-                    row += [ms(statistics.median(s["frame_ms_median"] for s, _ in w)),
-                            spread(ratios_wine(w))]
-                rows.append(row)
-        rows.append(minimal_row)
-    header = ["size", "frame", "native ms", "native fps", "native / clear"]
-    for b in BUILDS:
-        header += ["Wine %s ms" % b, "Wine %s / clear" % b]
+    rows.append(["clear and swap"] + ["1.00" for _ in kinds for _ in metrics])
+    rows.append(["rest"] + ["%.2f" % (rest[(k, m)] - 1.0) if rest[(k, m)] else "-"
+                            for k in kinds for m in metrics])
     table(header, rows)
 
 
-def monitors_table(native_runs):
-    say("Several monitors, natively, detail 2: a frame over two monitors side by side "
-        "(1024 x 768 and 800 x 600, one window of 1824 x 768, a view each and the strip below "
-        "the smaller one cleared) against the frame of one 1024 x 768 monitor, and what the "
-        "second monitor adds beside a whole 800 x 600 frame of its own.")
+def monitors_table(results):
+    say("Two monitors side by side (1024 x 768 and 800 x 600, one window of 1824 x 768, a view "
+        "each), natively, detail 2, against one 1024 x 768 monitor:")
     say()
-
-    def median(name):
-        return statistics.median(frame for frame, _, _ in native_runs[name])
-
+    metrics = ([m for m, _ in METRICS] if plumbing.COUNTERS else []) + ["wall"]
     rows = []
-    for atmosphere in ATMOSPHERES:
-        one = median("monitors/one/" + atmosphere)
-        two = median("monitors/two/" + atmosphere)
-        alone = median("full/800x600/detail:2/" + atmosphere)
-        rows.append([atmosphere, ms(one), ms(two), "%.2f" % (two / one), ms(two - one),
-                     ms(alone)])
-    table(["atmosphere", "one monitor ms", "two monitors ms", "two / one",
-           "second monitor adds ms", "800 x 600 frame alone ms"], rows)
+    for a in ATMOSPHERES:
+        rows.append([a] + [spread(ratios(results, "native", "two monitors, " + a, m,
+                                         over="one monitor 1024 x 768, " + a))
+                           for m in metrics])
+    table(["atmosphere"] + ["two / one, %s" % m for m in metrics], rows)
+
+
+def all_kinds(native_display, hack_display, wines):
+    kinds = {"native": native_kind(native_display), "hack": hack_kind(hack_display)}
+    for build in BUILDS:
+        kinds["wine" + build] = wine_kind(wines, build, parts=(build == "32"))
+    return kinds
+
+
+KIND_NAMES = {"native": "native", "hack": "Linux hack", "wine32": "Wine 32", "wine64": "Wine 64"}
+
+
+def peak_resident(results, kind, case):
+    return statistics.median(e["long"]["peak_resident"] for e in results[kind][case])

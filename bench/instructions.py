@@ -9,7 +9,9 @@ import re
 import shutil
 import subprocess
 
-from plumbing import DETAILS, FRAME_RUN, QUICK, RUN_TIMEOUT, TOP, WORK, note, say, table
+from plumbing import FRAME_RUN, QUICK, RUN_TIMEOUT, TOP, WORK, note, say, table
+
+DETAILS = [0, 1, 2]
 
 PROFILE_FRAMES = 3 if QUICK else 20
 PROFILE_WARMUP = 2 if QUICK else 5
@@ -131,12 +133,6 @@ def gl_calls(profile, kind):
                if category(ob, fl) == kind and category(callee, None) in ("mesa", "jit"))
 
 
-def calls_per_frame(profiles):
-    """GL calls per frame of each detail level, the project's and freeglut's together."""
-    return {int(key.split(":")[1]): (gl_calls(p, "project") + gl_calls(p, "freeglut"))
-            / PROFILE_FRAMES for key, p in profiles.items() if key.startswith("full:")}
-
-
 def profile_costs(display):
     note("instructions per frame under callgrind (%d frames a case)" % PROFILE_FRAMES)
     out_dir = os.path.join(WORK, "callgrind")
@@ -160,7 +156,7 @@ def profile_costs(display):
 
 
 def profile_table(profiles):
-    say("### 3. The program's own work per frame")
+    say("### The program's own work per frame")
     say()
     say("Instructions per frame counted by callgrind in a 320 x 240 window, night, %d frames "
         "a case after %d, rasterizer on the main thread (LP_NUM_THREADS=0). Own work: the "

@@ -1,89 +1,62 @@
-"""Memory: the peak resident memory of a /s run under Wine against minimal_gl.exe's (from the
-frame-cost runs), and its growth over a long run: natively from frame 1,000 on (frame_run
-memory), and under Wine over a shorter run of the measuring saver.
+"""Memory: the peak resident memory of a `/s` run under Wine against minimal_gl.exe's (from the
+frame-cost runs), and its growth over a long run, natively (frame_run, resident memory and the
+heap at marked frames) and under Wine (the measuring saver's working set at marked frames).
 """
 
-import statistics
-import subprocess
-import time
-import os
+from plumbing import (BENCH_SEED, BUILDS, FRAME_RUN, QUICK, loader, mib, note, run, saver_of,
+                      say, signed_kib, table)
 
-from plumbing import (BENCH_SEED, BUILDS, FRAME_RUN, QUICK, RUN_TIMEOUT, mib, note,
-                      run_windows, saver_of, say, signed_kib, table)
-
-# 100,000 frames took six minutes here; 20,000 show growth as well within the bench's budget.
-NATIVE_MEMORY_FRAMES = 3000 if QUICK else 20000
-NATIVE_MEMORY_MARKS = [1000, 2000, 3000] if QUICK else [1000, 5000, 10000, 20000]
-WINE_MEMORY_FRAMES = 1500 if QUICK else 3000
+NATIVE_FRAMES = 3000 if QUICK else 20000
+NATIVE_MARKS = [1000, 2000, 3000] if QUICK else [1000, 5000, 10000, 20000]
+WINE_FRAMES = 1500 if QUICK else 3000
 
 
-def native_memory(display):
-    note("native memory run, %d frames" % NATIVE_MEMORY_FRAMES)
-    env = dict(os.environ, DISPLAY=display)
-    begin = time.time()
-    result = subprocess.run([FRAME_RUN, "memory", "320x240", str(NATIVE_MEMORY_FRAMES),
-                             ",".join(str(m) for m in NATIVE_MEMORY_MARKS)],
-                            env=env, capture_output=True, text=True, check=True,
-                            timeout=3 * RUN_TIMEOUT)
-    marks = {}
-    for line in result.stdout.splitlines():
-        if line.startswith("mark="):
-            frame, resident, peak, heap = (int(v) for v in line[5:].split())
-            marks[frame] = (resident, peak, heap)
-    return marks, time.time() - begin
+def native_growth(display):
+    note("memory: native run of %d frames" % NATIVE_FRAMES)
+    return run([FRAME_RUN, "full", "320x240", "2", "night"], {"DISPLAY": display},
+               frames=NATIVE_FRAMES,
+               extra={"GYROLITH_BENCH_MARKS": ",".join(str(m) for m in NATIVE_MARKS)})
 
 
-def wine_growth_run(envs):
-    growth = {}
+def wine_growth(wines):
+    wine = {}
     for b in BUILDS:
-        note("Wine memory run, %s-bit, %d frames" % (b, WINE_MEMORY_FRAMES))
-        growth[b] = run_windows(envs[b], saver_of(b), WINE_MEMORY_FRAMES, detail=2,
-                                atmosphere="night", seed=BENCH_SEED,
-                                marks=[1000, WINE_MEMORY_FRAMES])
-    return growth
+        note("memory: Wine %s-bit run of %d frames" % (b, WINE_FRAMES))
+        env = wines.envs[b]
+        wine[b] = run([loader(env), saver_of(b), "/s"], env, frames=WINE_FRAMES, windows=True,
+                      extra={"GYROLITH_BENCH_DETAIL": 2, "GYROLITH_BENCH_ATMOSPHERE": "night",
+                             "GYROLITH_BENCH_SEED": BENCH_SEED,
+                             "GYROLITH_BENCH_MARKS": "1000,%d" % WINE_FRAMES})
+    return wine
 
 
-def memory_table(wine_big, wine_growth, native_marks, native_seconds, size):
-    say("### 5. Memory")
+def memory_tables(peaks, native, wine):
+    say("### Memory")
     say()
-    say("Peak resident memory (peak working set under Wine, which counts Wine's own and Mesa's "
-        "pages too) at %d x %d, medians of the frame-cost runs:" % size)
+    say("Peak resident memory at 1920 x 1080 under Wine (the peak working set, which counts "
+        "Wine's own and Mesa's pages too), medians of the frame-cost runs, detail 2 by night:")
     say()
     rows = []
     for b in BUILDS:
-        detail_two = [pair for (build, name), pairs in wine_big.items()
-                      if build == b and "/detail:2/" in name for pair in pairs]
-        saver_peak = statistics.median(s["peak_working_set"] for s, _ in detail_two)
-        minimal_peak = statistics.median(m["peak_working_set"] for _, m in detail_two)
-        rows += [["%s-bit gyrolith /s, detail 2" % b, mib(saver_peak)],
-                 ["%s-bit minimal_gl.exe" % b, mib(minimal_peak)],
-                 ["%s-bit ratio" % b, "%.2f" % (saver_peak / minimal_peak)],
-                 ["%s-bit difference" % b, mib(saver_peak - minimal_peak)]]
-    table(["program", "peak resident"], rows)
-    first, last = NATIVE_MEMORY_MARKS[0], NATIVE_MEMORY_MARKS[-1]
-    wine_minutes = wine_growth["32"]["frame_ms_mean"] * 100000 / 60000.0
-    say("Growth, native, 320 x 240, detail 2, night (100,000 frames of the saver under Wine "
-        "would take about %.0f minutes here, at its %.1f ms a frame): resident memory and the "
-        "heap in use (malloc) at each mark, %s frames in %.0f s." %
-        (wine_minutes, wine_growth["32"]["frame_ms_mean"], "{:,}".format(NATIVE_MEMORY_FRAMES),
-         native_seconds))
+        saver, minimal = peaks[b]
+        rows.append(["%s-bit" % b, mib(saver), mib(minimal), "%.2f" % (saver / minimal),
+                     mib(saver - minimal)])
+    table(["build", "gyrolith /s", "minimal_gl.exe", "ratio", "difference"], rows)
+    marks = {m[0]: m for m in native["marks"]}
+    say("Growth, natively at 320 x 240, detail 2, night: resident memory and the heap in use "
+        "(malloc) at marked frames of one run of %s frames." % "{:,}".format(NATIVE_FRAMES))
     say()
-    rows = [["frame %s" % "{:,}".format(frame), mib(native_marks[frame][0]),
-             mib(native_marks[frame][1]), mib(native_marks[frame][2])]
-            for frame in NATIVE_MEMORY_MARKS]
-    before_last = NATIVE_MEMORY_MARKS[-2]
-    for a, b in ((first, last), (before_last, last)):
-        rows.append(["growth %s to %s" % ("{:,}".format(a), "{:,}".format(b)),
-                     signed_kib(native_marks[b][0] - native_marks[a][0]),
-                     signed_kib(native_marks[b][1] - native_marks[a][1]),
-                     signed_kib(native_marks[b][2] - native_marks[a][2])])
-    table(["when", "resident", "peak resident", "heap in use"], rows)
+    rows = [["frame %s" % "{:,}".format(f), mib(marks[f][1]), mib(marks[f][3])]
+            for f in NATIVE_MARKS]
+    first, last = NATIVE_MARKS[0], NATIVE_MARKS[-1]
+    rows.append(["growth %s to %s" % ("{:,}".format(first), "{:,}".format(last)),
+                 signed_kib(marks[last][1] - marks[first][1]),
+                 signed_kib(marks[last][3] - marks[first][3])])
+    table(["when", "resident", "heap in use"], rows)
     for b in BUILDS:
-        marks = {m[0]: m for m in wine_growth[b]["marks"]}
-        w_first, w_last = min(marks), max(marks)
-        say("Growth under Wine, the %s-bit measuring saver at 320 x 240, detail 2: working set "
-            "%s at frame %s, %s at frame %s (%s); paging-file bytes %s." %
-            (b, mib(marks[w_first][1]), "{:,}".format(w_first), mib(marks[w_last][1]),
-             "{:,}".format(w_last), signed_kib(marks[w_last][1] - marks[w_first][1]),
-             signed_kib(marks[w_last][4] - marks[w_first][4])))
+        w = {m[0]: m for m in wine[b]["marks"]}
+        say("Growth under Wine, the %s-bit measuring saver at 1024 x 768, detail 2, night: "
+            "working set %s at frame 1,000 and %s at frame %s (%s)." %
+            (b, mib(w[1000][1]), mib(w[WINE_FRAMES][1]), "{:,}".format(WINE_FRAMES),
+             signed_kib(w[WINE_FRAMES][1] - w[1000][1])))
         say()

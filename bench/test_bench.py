@@ -1,5 +1,6 @@
-"""Checks of the callgrind reading in instructions.py, on a small profile written by hand in the format
-that callgrind writes (compressed names, inlined files, calls into other objects)."""
+"""Checks of the bench's readers: callgrind's profile (instructions.py), on a small profile written
+by hand in the format callgrind writes (compressed names, inlined files, calls into other
+objects), and perf stat's counts (plumbing.py), on its CSV output as perf 6.1 writes it."""
 
 import os
 import sys
@@ -8,6 +9,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import instructions as bench  # noqa: E402
+import plumbing  # noqa: E402
 
 PROFILE = """# callgrind format
 version: 1
@@ -137,6 +139,44 @@ class CallgrindProfileTest(unittest.TestCase):
         self.assertEqual(bench.category("???", None), "jit")
         self.assertTrue(bench.maths_object("/usr/lib/x86_64-linux-gnu/libm.so.6"))
         self.assertFalse(bench.maths_object("/usr/lib/x86_64-linux-gnu/libc.so.6"))
+
+
+PERF_COUNTED = """# started on Mon Dec 21 05:10:00 2026
+
+45990123456,,instructions:u,8123456789,100.00,,
+28912345678,,cycles:u,8123456789,100.00,,
+8123.45,msec,task-clock,8123450000,100.00,2.301,CPUs utilized
+"""
+
+PERF_UNSUPPORTED = """<not supported>,,instructions:u,0,100.00,,
+<not supported>,,cycles:u,0,100.00,,
+1.12,msec,task-clock,1116984,100.00,0.284,CPUs utilized
+"""
+
+
+class PerfTest(unittest.TestCase):
+    def test_counts_and_what_could_not_be_counted(self):
+        counted = plumbing.parse_perf(PERF_COUNTED)
+        self.assertEqual(counted["instructions:u"], 45990123456)
+        self.assertEqual(counted["cycles:u"], 28912345678)
+        self.assertAlmostEqual(counted["task-clock"], 8123.45)
+        unsupported = plumbing.parse_perf(PERF_UNSUPPORTED)
+        self.assertIsNone(unsupported["instructions:u"])
+        self.assertIsNone(unsupported["cycles:u"])
+        self.assertAlmostEqual(unsupported["task-clock"], 1.12)
+
+    def test_per_frame_leaves_out_what_both_runs_spend_alike(self):
+        # 2,000 of start and end in both; 150 a frame.
+        short = {"frames": 30, "counters": {"instructions:u": 2000 + 30 * 150.0}}
+        long = {"frames": 150, "counters": {"instructions:u": 2000 + 150 * 150.0}}
+        self.assertEqual(plumbing.per_frame(short, long, "instructions:u"), 150.0)
+        self.assertIsNone(plumbing.per_frame(short, {"frames": 150, "counters": {
+            "instructions:u": None}}, "instructions:u"))
+
+    def test_spread_marks_what_is_too_wide_to_trust(self):
+        self.assertEqual(plumbing.spread([2.0, 2.02, 2.04]), "2.02 [2.00-2.04]")
+        self.assertEqual(plumbing.spread([2.0, 2.5, 2.2]), "2.20 [2.00-2.50] (!)")
+        self.assertEqual(plumbing.spread([None, None]), "-")
 
 
 if __name__ == "__main__":

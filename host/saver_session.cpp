@@ -3,15 +3,15 @@
 #include "atmosphere.h"
 #include "frame.h"
 
-void (*framePresentedHook)() = nullptr;
+void (*framePresentedHook)(int steps) = nullptr;
 bool saverFramesPaced = true;
 
 namespace {
 
-void presentDrawnFrame(void (*swap)(void* surface), void* surface) {
+void presentDrawnFrame(int steps, void (*swap)(void* surface), void* surface) {
     swap(surface);
     if (framePresentedHook != nullptr) {
-        framePresentedHook();
+        framePresentedHook(steps);
     }
 }
 
@@ -24,7 +24,7 @@ void startSaverScene(int width, int height) {
 void presentSaverFrame(int steps, void (*swap)(void* surface), void* surface) {
     advanceSceneSteps(steps - 1);
     renderFrame();
-    presentDrawnFrame(swap, surface);
+    presentDrawnFrame(steps, swap, surface);
 }
 
 void presentSaverViews(int steps, const FrameView* views, int count, bool clearGaps,
@@ -32,7 +32,7 @@ void presentSaverViews(int steps, const FrameView* views, int count, bool clearG
     // Before the views: each then starts from the same moment, as one frame.
     advanceSceneSteps(steps - 1);
     renderFrameViews(views, count, clearGaps);
-    presentDrawnFrame(swap, surface);
+    presentDrawnFrame(steps, swap, surface);
 }
 
 bool saverKeyPressed(bool isEnter, bool otherKeyCloses) {

@@ -5,8 +5,9 @@
 
 #include "frame.h"
 
-// Called after every presented frame when set; only measuring builds set it.
-extern void (*framePresentedHook)();
+// Called after every presented frame with the steps the scene took for it, when set; only
+// measuring builds set it.
+extern void (*framePresentedHook)(int steps);
 
 // True: the hosts draw at the scene's pace (frame_pace.h). Builds that measure what a frame
 // costs clear it, so that every idle turn draws a frame of one step.

@@ -6,12 +6,15 @@
 #include "atmosphere.h"
 #include "camera.h"
 #include "clock.h"
+#include "frame_passes.h"
 #include "gl.h"
 #include "instrument_motion.h"
 #include "instrument_passes.h"
 #include "lights.h"
 #include "scene_state.h"
 #include "stage.h"
+
+unsigned framePasses = allFramePasses;
 
 namespace {
 

@@ -1,6 +1,5 @@
 // A frame over several views of one window: one moment of the scene in each, the scene moving
-// on once. Kept apart from frame.cpp so that a measuring build can put its own renderFrame
-// under it.
+// on once.
 #include <algorithm>
 #include <cstdint>
 

@@ -1,8 +1,10 @@
 // Shadow and instrument passes.
 #include "instrument_passes.h"
 
+#include "frame_passes.h"
 #include "gl.h"
 #include "instrument_model.h"
+#include "instrument_motion.h"
 #include "scene_state.h"
 #include "shadow.h"
 
@@ -36,6 +38,10 @@ void drawShadowPass(const float lightZeroPosition[4]) {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
 
+    if (!drawsPass(FramePass::shadow)) {
+        advanceFollowers(); // as the instrument's draw would
+        return;
+    }
     glPushMatrix();
     glMultMatrixf(projection);
     drawInstrument();
@@ -59,5 +65,9 @@ void drawInstrumentPass() {
     glBindTexture(GL_TEXTURE_2D, scene.envTexture);
     glMaterialfv(GL_FRONT, GL_EMISSION, instrumentEmission);
 
-    drawInstrument();
+    if (drawsPass(FramePass::instrument)) {
+        drawInstrument();
+    } else {
+        advanceFollowers();
+    }
 }

@@ -1,6 +1,5 @@
 // Steps of the scene's motion without drawing, for hosts whose frames come slower than the
-// scene's pace. Kept apart from frame.cpp so that a measuring build can put its own
-// renderFrame under the core's.
+// scene's pace.
 #include "camera.h"
 #include "frame.h"
 #include "instrument_motion.h"

@@ -3,6 +3,7 @@
 // its own matrix, and without blending: their alpha is exactly 1, so blending would only cost.
 #include "stage.h"
 
+#include "frame_passes.h"
 #include "gl.h"
 #include "lights.h"
 #include "scene_state.h"
@@ -68,6 +69,28 @@ const BoxArrays slab = boxArrays(0.5f, 0.01f, 0.5f);
 // One floor cell in its own unit square; the normal is set once for all of them.
 const GLfloat floorCell[4][3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
 
+void drawSlabs(float turnTime) {
+    const float slabTurn = static_cast<float>(0.9 * turnTime);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    useBoxArrays(slab);
+    glPushMatrix();
+    glScalef(2.32638f, 2.0f, 2.3328f);
+    for (int i = -5; i <= 5; ++i) {
+        for (int j = -4; j <= 4; ++j) {
+            glPushMatrix();
+            glTranslatef(static_cast<float>(i), -0.1f, static_cast<float>(j));
+            if (i == 1 && j == -3) {
+                glRotatef(slabTurn, 0.0f, 0.0f, 1.0f);
+            }
+            glScalef(0.9f, 2.0f, 0.9f);
+            glDrawArrays(GL_QUADS, 0, 24);
+            glPopMatrix();
+        }
+    }
+    glPopMatrix();
+    endBoxArrays();
+}
+
 } // namespace
 
 void drawBox(float hx, float hy, float hz) {
@@ -92,6 +115,9 @@ void drawFloorPass() {
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_BLEND);
     setFloorMaterial();
+    if (!drawsPass(FramePass::floor)) {
+        return;
+    }
 
     glNormal3f(0.0f, 1.0f, 0.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -115,25 +141,9 @@ void drawStagePass(float turnTime) {
     glEnable(GL_TEXTURE_2D);
     setSlabEmission();
 
-    const float slabTurn = static_cast<float>(0.9 * turnTime);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    useBoxArrays(slab);
-    glPushMatrix();
-    glScalef(2.32638f, 2.0f, 2.3328f);
-    for (int i = -5; i <= 5; ++i) {
-        for (int j = -4; j <= 4; ++j) {
-            glPushMatrix();
-            glTranslatef(static_cast<float>(i), -0.1f, static_cast<float>(j));
-            if (i == 1 && j == -3) {
-                glRotatef(slabTurn, 0.0f, 0.0f, 1.0f);
-            }
-            glScalef(0.9f, 2.0f, 0.9f);
-            glDrawArrays(GL_QUADS, 0, 24);
-            glPopMatrix();
-        }
+    if (drawsPass(FramePass::stage)) {
+        drawSlabs(turnTime);
     }
-    glPopMatrix();
-    endBoxArrays();
 
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);

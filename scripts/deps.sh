@@ -5,7 +5,7 @@ trap 'echo "deps: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 packages=(
   make cmake g++ clang libclang-rt-14-dev clang-format python3 valgrind
-  libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgtest-dev googletest libbenchmark-dev
+  libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgtest-dev googletest linux-perf
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 dpkg-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 libgl1:i386 libglx0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386

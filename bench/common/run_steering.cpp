@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "atmosphere.h"
+#include "frame_passes.h"
 #include "fresh_run.h"
 #include "gl.h"
 #include "scene_state.h"
@@ -28,7 +29,24 @@ void restartScene() {
 
 } // namespace
 
-void beginRunSteering(void (*windowSize)(int& width, int& height)) {
+bool passesWithout(const char* name, unsigned& passes) {
+    static const struct {
+        const char* name;
+        FramePass pass;
+    } named[] = {{"floor", FramePass::floor},
+                 {"stage", FramePass::stage},
+                 {"shadow", FramePass::shadow},
+                 {"instrument", FramePass::instrument}};
+    for (const auto& n : named) {
+        if (std::strcmp(n.name, name) == 0) {
+            passes = allFramePasses & ~static_cast<unsigned>(n.pass);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool beginRunSteering(void (*windowSize)(int& width, int& height)) {
     sizeOfWindow = windowSize;
     if (const char* seed = std::getenv("GYROLITH_BENCH_SEED")) {
         restartPending = true;
@@ -41,6 +59,10 @@ void beginRunSteering(void (*windowSize)(int& width, int& height)) {
             wantedDay = 0;
         }
     }
+    if (const char* left = std::getenv("GYROLITH_BENCH_LEAVE_OUT")) {
+        return passesWithout(left, framePasses);
+    }
+    return true;
 }
 
 void steerRun() {

@@ -1,11 +1,18 @@
-// How a measuring build steers its run between frames, alike on every system. Read once:
+// How a measuring build steers its run, alike on every system. Read once:
 //   GYROLITH_BENCH_SEED        after the first frame, restart the scene as a fresh run on this
 //                              seed would have it, so that runs follow one camera path
 //   GYROLITH_BENCH_ATMOSPHERE  "day" or "night": the atmosphere switched to after the first frame
+//   GYROLITH_BENCH_LEAVE_OUT   a pass of the frame left out: "floor", "stage", "shadow" or
+//                              "instrument" (frame_passes.h)
 #pragma once
 
-// Reads the environment. `windowSize` gives the drawing window's size in pixels for a restart.
-void beginRunSteering(void (*windowSize)(int& width, int& height));
+// The pass named `name`, as a mask of the passes drawn without it; false for another name.
+bool passesWithout(const char* name, unsigned& passes);
+
+// Reads the environment and leaves out the pass asked for; false when it names no pass, so
+// that a misspelt name never passes for the whole frame. `windowSize` gives the drawing
+// window's size in pixels for a restart.
+bool beginRunSteering(void (*windowSize)(int& width, int& height));
 
 // After every presented frame, with the rendering context current.
 void steerRun();

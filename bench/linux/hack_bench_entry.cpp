@@ -1,9 +1,10 @@
-// Entry of the measuring Linux hack: the hack's own entry, renamed gyrolithMain by the build, with
-// a hook after every presented frame that times the run (frame_times.h), steers it
-// (run_steering.h) and ends it after the asked-for frames.
+// Entry of the measuring Linux hack: the hack's own entry, renamed gyrolithMain by the build,
+// with a hook after every presented frame that logs the run (frame_log.h), steers it
+// (run_steering.h) and ends it when the log says. Its frames come as fast as they can, one
+// step each: what it measures is a frame's cost.
 #undef main
 
-#include "frame_times.h"
+#include "frame_log.h"
 #include "gl.h"
 #include "process_end.h"
 #include "run_steering.h"
@@ -21,8 +22,8 @@ void viewportSize(int& width, int& height) {
     height = viewport[3];
 }
 
-void onFramePresented() {
-    if (recordFrameTime()) {
+void onFramePresented(int steps) {
+    if (logPresentedFrame(steps)) {
         endProcess(0);
     }
     steerRun();
@@ -31,10 +32,11 @@ void onFramePresented() {
 } // namespace
 
 int main(int argc, char** argv) {
-    beginFrameTimes();
-    beginRunSteering(viewportSize);
+    beginFrameLog();
+    if (!beginRunSteering(viewportSize)) {
+        return 3;
+    }
     framePresentedHook = onFramePresented;
-    // A frame's cost is measured on frames as fast as they come, not at the scene's pace.
     saverFramesPaced = false;
     return gyrolithMain(argc, argv);
 }

@@ -1,6 +1,6 @@
 // The least an X11 and GLX program does to present frames on the root window, as the hack does
 // with --root: a context from the window's own visual, the hack's swap interval, and frames that
-// only clear and swap. The yardstick for the hack's frame cost; frame_times.h steers its length.
+// only clear and swap. The yardstick for the hack's frame cost; frame_log.h steers its length.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -8,12 +8,12 @@
 #include <GL/glx.h>
 
 #include <cstdio>
-#include <cstring>
 
-#include "frame_times.h"
+#include "frame_log.h"
+#include "gl_extensions.h"
 
 int main() {
-    beginFrameTimes();
+    beginFrameLog();
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fputs("minimal_glx: no display\n", stderr);
@@ -33,12 +33,19 @@ int main() {
         return 1;
     }
     const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
-    if (extensions != nullptr && std::strstr(extensions, "GLX_EXT_swap_control") != nullptr) {
+    if (namesExtension(extensions, "GLX_EXT_swap_control")) {
         using SwapInterval = void (*)(Display*, GLXDrawable, int);
         auto proc = reinterpret_cast<SwapInterval>(
             glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
         if (proc != nullptr) {
             proc(display, window, 1);
+        }
+    } else if (namesExtension(extensions, "GLX_MESA_swap_control")) {
+        using SwapInterval = int (*)(unsigned);
+        auto proc = reinterpret_cast<SwapInterval>(
+            glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
+        if (proc != nullptr) {
+            proc(1);
         }
     }
     glViewport(0, 0, attributes.width, attributes.height);
@@ -47,7 +54,7 @@ int main() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glFlush();
         glXSwapBuffers(display, window);
-    } while (!recordFrameTime());
+    } while (!logPresentedFrame(1));
     glXMakeCurrent(display, None, nullptr);
     glXDestroyContext(display, context);
     XFree(visual);

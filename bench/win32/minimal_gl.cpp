@@ -1,11 +1,11 @@
 // The least a Win32 OpenGL program does to present frames: a full-screen window with the saver's
-// pixel format and swap interval, and frames that only clear and swap. It is the yardstick for
-// the saver's start-up and frame cost under the same system; frame_record.h steers its length.
+// pixel format and swap interval, and frames that only clear and swap. The yardstick for the
+// saver's start-up, frame and memory under the same system; frame_log.h steers its length.
 #include <windows.h>
 
-#include <GL/gl.h>
-
-#include "frame_record.h"
+#include "frame_log.h"
+#include "gl.h"
+#include "swap_interval.h"
 
 namespace {
 
@@ -16,20 +16,10 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void requestSwapInterval() {
-    using SwapInterval = BOOL(WINAPI*)(int);
-    auto proc = reinterpret_cast<SwapInterval>(
-        reinterpret_cast<void (*)()>(wglGetProcAddress("wglSwapIntervalEXT")));
-    if (proc != nullptr) {
-        proc(1);
-    }
-}
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-    beginFrameRecord();
-    noteMoment("entry");
+    beginFrameLog();
     WNDCLASSA windowClass{};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = windowProc;
@@ -59,8 +49,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     }
     HGLRC context = wglCreateContext(dc);
     wglMakeCurrent(dc, context);
-    requestSwapInterval();
-    noteMoment("context");
+    requestSwapInterval(dc);
     glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     ShowWindow(window, showCommand);
@@ -78,7 +67,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glFlush();
         SwapBuffers(dc);
-        if (recordPresentedFrame()) {
+        if (logPresentedFrame(1)) {
             // As the measuring saver ends: at once, without Wine's slow window teardown.
             ExitProcess(0);
         }

@@ -641,6 +641,21 @@ bool commandParentOpen(const std::vector<std::string>& args) {
     return succeed();
 }
 
+// parent-show 0|1: hides the preview parent or shows it again.
+bool commandParentShow(const std::vector<std::string>& args) {
+    unsigned long shown = 0;
+    if (args.empty() || !parseNumber(args[0], shown)) {
+        return fail("usage: parent-show 0|1");
+    }
+    if (parentWindow == nullptr) {
+        return fail("no parent window open");
+    }
+    ShowWindow(parentWindow, shown != 0 ? SW_SHOW : SW_HIDE);
+    pumpFor(50);
+    describeWindow("parent", parentWindow);
+    return succeed();
+}
+
 bool commandParentClose() {
     if (parentWindow == nullptr) {
         return fail("no parent window open");
@@ -1012,6 +1027,9 @@ bool runCommand(const std::string& rawLine, bool& stop) {
     }
     if (name == "parent-open") {
         return commandParentOpen(args);
+    }
+    if (name == "parent-show") {
+        return commandParentShow(args);
     }
     if (name == "parent-close") {
         return commandParentClose();

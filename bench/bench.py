@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""make bench: each figure beside its yardstick in the same run, each figure's method in a file
+of its own, the plumbing they share in plumbing.py:
+
+- frame_cost.py: the frame against the least program's clear-only frame, natively, the Linux
+  hack, both Windows builds under Wine; where the frame goes; two monitors against one;
+- instructions.py: the program's own instructions and GL calls per frame (callgrind);
+- startup.py: launch to the first frame under Wine, against minimal_gl.exe;
+- memory.py: peak resident memory against minimal_gl.exe's, and growth over a long run;
+- pace.py: the scene's pace as the shipped saver draws, and the preview's processor time.
+
+bench/run.sh builds what this needs. BENCH_QUICK=1 runs a short version that only shows that
+every step works; its figures mean little. Writes build/bench/results.md.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import frame_cost
+import instructions
+import memory
+import pace
+import plumbing
+import startup
+from plumbing import (BUILDS, FRAME_RUN, HACK_BENCH, MINIMAL_GLX, QUICK, WORK, Wines,
+                      check_counters, driver_of, minimal_of, note, report, saver_of, say,
+                      start_xvfb, started, stop_process)
+
+
+def machine_line():
+    cpu = ""
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+    return "%d cores (%s), load %.1f at the start, Mesa llvmpipe, %s." % (
+        os.cpu_count(), cpu, os.getloadavg()[0], wine)
+
+
+def cpu_times():
+    """(busy, stolen) jiffies of the whole machine so far."""
+    with open("/proc/stat") as f:
+        fields = [int(v) for v in f.readline().split()[1:]]
+    user, nice, system, _, _, irq, softirq, steal = fields[:8]
+    return user + nice + system + irq + softirq, steal
+
+
+def main():
+    needed = [FRAME_RUN, HACK_BENCH, MINIMAL_GLX] + [
+        f(b) for b in BUILDS for f in (saver_of, minimal_of, driver_of)]
+    for path in needed:
+        if not os.path.exists(path):
+            sys.exit("missing %s: run make bench (bench/run.sh builds it)" % path)
+    os.makedirs(WORK, exist_ok=True)
+    begin = time.time()
+    busy_before, stolen_before = cpu_times()
+    check_counters()
+
+    say(machine_line() + (" QUICK RUN: the figures mean little." if QUICK else ""))
+    say()
+    if plumbing.COUNTERS:
+        say("Hardware counters: perf counts user-space instructions and cycles here.")
+    else:
+        say("Hardware counters: none. %s. Wall time alone." % plumbing.COUNTERS_WHY)
+    say()
+
+    size = frame_cost.SIZE
+    native_display, native_server = start_xvfb(*size)
+    hack_display, hack_server = start_xvfb(*size)
+    wines = Wines(*size)
+    try:
+        frames = frame_cost.measure(frame_cost.all_kinds(native_display, hack_display, wines))
+        note("%.0f s so far" % (time.time() - begin))
+        startups = startup.startup(wines)
+    finally:
+        wines.stop()
+    stop_process(hack_server)
+    native_growth = memory.native_growth(native_display)
+    note("instructions under callgrind")
+    profiles = instructions.profile_costs(native_display)
+    stop_process(native_server)
+    note("%.0f s so far" % (time.time() - begin))
+    wines = Wines(1024, 768)
+    try:
+        paces = pace.pace(wines)
+        wine_growth = memory.wine_growth(wines)
+    finally:
+        wines.stop()
+
+    frame_cost.frame_tables(frames, frame_cost.KIND_NAMES)
+    frame_cost.parts_table(frames)
+    frame_cost.monitors_table(frames)
+    instructions.profile_table(profiles)
+    startup.startup_table(startups, size)
+    peaks = {b: (frame_cost.peak_resident(frames, "wine" + b, frame_cost.full_name(2, "night")),
+                 frame_cost.peak_resident(frames, "wine" + b, frame_cost.YARDSTICK))
+             for b in BUILDS}
+    memory.memory_tables(peaks, native_growth, wine_growth)
+    pace.pace_table(paces)
+    busy, stolen = cpu_times()
+    busy -= busy_before
+    stolen -= stolen_before
+    say("The whole run took %.0f s. The hypervisor kept %.0f %% of the processor time the "
+        "machine asked for during it (steal time, /proc/stat)." %
+        (time.time() - begin, 100.0 * stolen / max(1, busy + stolen)))
+    with open(os.path.join(WORK, "results.md"), "w") as f:
+        f.write("\n".join(report) + "\n")
+    note("results also in build/bench/results.md")
+
+
+def stop_everything():
+    for process in list(started):
+        stop_process(process)
+    for b in BUILDS:
+        env = plumbing.wine_environment("", b)
+        subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        main()
+    finally:
+        stop_everything()

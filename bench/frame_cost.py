@@ -28,7 +28,13 @@ DETAILS = [0, 1, 2]
 ATMOSPHERES = ["day", "night"]
 PASSES = ["floor", "stage", "shadow", "instrument"]
 HACK_DETAILS = ["low", "middle", "high"]
-REPETITIONS = 1 if QUICK else 3
+
+def repetitions():
+    """Counted runs vary little and need a short run beside each long one; wall time alone
+    varies more, and takes one run a case."""
+    return 1 if QUICK else (2 if plumbing.COUNTERS else 3)
+
+
 SHORT = 10 if QUICK else 20
 TIMED = 10 if QUICK else 100
 METRICS = [("instructions", "instructions:u"), ("cycles", "cycles:u")]
@@ -103,9 +109,9 @@ def measure(kinds):
     repetition; every run of a repetition, short and long, in a shuffled order."""
     results = {k: {c: [] for c in cases} for k, cases in kinds.items()}
     order = random.Random(2026)
-    for repetition in range(REPETITIONS):
-        runs = [(k, c, frames) for k, cases in kinds.items() for c in cases
-                for frames in (SHORT, SHORT + TIMED)]
+    lengths = (SHORT, SHORT + TIMED) if plumbing.COUNTERS else (SHORT + TIMED,)
+    for repetition in range(repetitions()):
+        runs = [(k, c, frames) for k, cases in kinds.items() for c in cases for frames in lengths]
         order.shuffle(runs)
         records = {}
         for i, (k, c, frames) in enumerate(runs):
@@ -114,8 +120,10 @@ def measure(kinds):
             records[(k, c, frames)] = kinds[k][c].run(frames)
         for k, cases in kinds.items():
             for c in cases:
-                short, long = records[(k, c, SHORT)], records[(k, c, SHORT + TIMED)]
-                entry = {name: per_frame(short, long, event) for name, event in METRICS}
+                long = records[(k, c, SHORT + TIMED)]
+                short = records.get((k, c, SHORT))
+                entry = {name: per_frame(short, long, event) if short else None
+                         for name, event in METRICS}
                 entry["wall"] = long["frame_ms_median"]
                 entry["long"] = long
                 results[k][c].append(entry)
@@ -137,10 +145,10 @@ def frame_tables(results, kind_names):
     say()
     say("1920 x 1080. Each figure is the frame's over the clear-only frame of the least program "
         "on the same system, the median of %d repetitions with their minimum and maximum in "
-        "brackets, (!) where those lie more than %d %% of the median apart. Per frame: the "
-        "difference of a run of %d frames and one of %d, over %d. Natively: frame_run; "
+        "brackets, (!) where those lie more than %d %% of the median apart. Counted per frame: "
+        "the difference of a run of %d frames and one of %d, over %d. Natively: frame_run; "
         "Linux hack: `--root --delay 0` against minimal_glx; Wine: the measuring saver `/s` "
-        "against minimal_gl.exe." % (REPETITIONS, round(100 * plumbing.TRUSTED_SPREAD),
+        "against minimal_gl.exe." % (repetitions(), round(100 * plumbing.TRUSTED_SPREAD),
                                      SHORT + TIMED, SHORT, TIMED))
     say()
     kinds = [k for k in kind_names if k in results]

@@ -6,9 +6,9 @@ heap at marked frames) and under Wine (the measuring saver's working set at mark
 from plumbing import (BENCH_SEED, BUILDS, FRAME_RUN, QUICK, loader, mib, note, run, saver_of,
                       say, signed_kib, table)
 
-NATIVE_FRAMES = 3000 if QUICK else 20000
-NATIVE_MARKS = [1000, 2000, 3000] if QUICK else [1000, 5000, 10000, 20000]
-WINE_FRAMES = 1500 if QUICK else 3000
+NATIVE_FRAMES = 3000 if QUICK else 10000
+NATIVE_MARKS = [1000, 2000, 3000] if QUICK else [1000, 2500, 5000, 10000]
+WINE_FRAMES = 1500 if QUICK else 2000
 
 
 def native_growth(display):

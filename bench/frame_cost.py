@@ -145,11 +145,13 @@ def frame_tables(results, kind_names):
     say()
     say("1920 x 1080. Each figure is the frame's over the clear-only frame of the least program "
         "on the same system, the median of %d repetitions with their minimum and maximum in "
-        "brackets, (!) where those lie more than %d %% of the median apart. Counted per frame: "
-        "the difference of a run of %d frames and one of %d, over %d. Natively: frame_run; "
-        "Linux hack: `--root --delay 0` against minimal_glx; Wine: the measuring saver `/s` "
-        "against minimal_gl.exe." % (repetitions(), round(100 * plumbing.TRUSTED_SPREAD),
-                                     SHORT + TIMED, SHORT, TIMED))
+        "brackets, (!) where those lie more than %d %% of the median apart. Natively: "
+        "frame_run; Linux hack: `--root --delay 0` against minimal_glx; Wine: the measuring "
+        "saver `/s` against minimal_gl.exe." % (repetitions(),
+                                                round(100 * plumbing.TRUSTED_SPREAD)))
+    if plumbing.COUNTERS:
+        say("Counted per frame: the difference of a run of %d frames and one of %d, over %d."
+            % (SHORT + TIMED, SHORT, TIMED))
     say()
     kinds = [k for k in kind_names if k in results]
     cases = [full_name(d, a) for d in DETAILS for a in ATMOSPHERES]
@@ -160,9 +162,11 @@ def frame_tables(results, kind_names):
         say()
     for metric in metrics:
         if metric == "wall":
-            say("Wall time per frame (ms) and its ratio. On a shared machine it follows the "
-                "hypervisor's steal time and the neighbours' load as much as the code: read it "
-                "as a rough guide, the counters above as the figure.")
+            say("Wall time per frame (ms, the median interval between the presented frames "
+                "of a run of %d) and its ratio. On a shared machine it follows the hypervisor's "
+                "steal time and the neighbours' load as much as the code: read it as a rough "
+                "guide%s." % (SHORT + TIMED, ", the counters above as the figure"
+                              if plumbing.COUNTERS else ""))
         else:
             say("User-space %s per frame (millions) and the ratio." % metric)
         say()

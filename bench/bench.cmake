@@ -23,7 +23,7 @@ else()
   add_executable(frame_run EXCLUDE_FROM_ALL ${bench_dir}/native/frame_run.cpp ${bench_log}
                  ${bench_steering})
   target_include_directories(frame_run PRIVATE ${bench_dir}/common)
-  target_link_libraries(frame_run PRIVATE gyrolith_host_rules gyrolith_core gyrolith_platform_fake
+  target_link_libraries(frame_run PRIVATE gyrolith_host_rules gyrolith_saver_session gyrolith_core gyrolith_platform_fake
                         ${glut_window_libraries})
 
   # The Linux hack's own entry, renamed, behind an entry that sets the frame hook; and the least

@@ -10,17 +10,16 @@
 #include "run_mode.h"
 #include "saver_context.h"
 #include "saver_window.h"
-#include "scene_state.h"
 #include "settings_dialog.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-    seedRandom(timeGetTime());
+    seedRandom(saverRun.random, timeGetTime());
     appInstance = instance;
 
     const ParsedCommandLine parsed = parseCommandLine(GetCommandLineA(), sizeof(HWND) * CHAR_BIT);
     runMode = parsed.mode;
     if (parsed.setsLargeTextures) {
-        scene.useLargeTextures = parsed.largeTextures;
+        saverRun.scene.useLargeTextures = parsed.largeTextures;
     }
     HWND parent = parsed.ownerIsForeground
                       ? GetForegroundWindow()
@@ -29,7 +28,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     saverContext = new SaverContext();
     saverContext->readSystemSettings();
     saverContext->readSettings();
-    scene.detailLevel = saverContext->detail;
+    saverRun.scene.detailLevel = saverContext->detail;
 
     switch (runMode) {
     case RunMode::Preview:

@@ -1,52 +1,56 @@
 #include "saver_session.h"
 
-#include "atmosphere.h"
-#include "frame.h"
+#include "solids.h"
+#include "view_setup.h"
 
-void (*framePresentedHook)(int steps) = nullptr;
+void (*framePresentedHook)(SaverRun& run, int steps) = nullptr;
+unsigned saverFramePasses = allFramePasses;
 bool saverFramesPaced = true;
 
 namespace {
 
-void presentDrawnFrame(int steps, void (*swap)(void* surface), void* surface) {
+void presentDrawnFrame(SaverRun& run, int steps, void (*swap)(void* surface), void* surface) {
     swap(surface);
     if (framePresentedHook != nullptr) {
-        framePresentedHook(steps);
+        framePresentedHook(run, steps);
     }
 }
 
 } // namespace
 
-void startSaverScene(int width, int height) {
-    setupView(width, height);
+void startSaverScene(SaverRun& run, int width, int height) {
+    forgetSolids(); // a new context has none of the lists
+    run.passes = saverFramePasses;
+    setupView(run, width, height);
 }
 
-void presentSaverFrame(int steps, void (*swap)(void* surface), void* surface) {
-    advanceSceneSteps(steps - 1);
-    renderFrame();
-    presentDrawnFrame(steps, swap, surface);
+void presentSaverFrame(SaverRun& run, int steps, const FrameTime& time, void (*swap)(void* surface),
+                       void* surface) {
+    advanceSceneSteps(run, steps - 1);
+    renderFrame(run, time);
+    presentDrawnFrame(run, steps, swap, surface);
 }
 
-void presentSaverViews(int steps, const FrameView* views, int count, bool clearGaps,
-                       void (*swap)(void* surface), void* surface) {
+void presentSaverViews(SaverRun& run, int steps, const FrameTime& time, const FrameView* views,
+                       int count, bool clearGaps, void (*swap)(void* surface), void* surface) {
     // Before the views: each then starts from the same moment, as one frame.
-    advanceSceneSteps(steps - 1);
-    renderFrameViews(views, count, clearGaps);
-    presentDrawnFrame(steps, swap, surface);
+    advanceSceneSteps(run, steps - 1);
+    renderFrameViews(run, time, views, count, clearGaps);
+    presentDrawnFrame(run, steps, swap, surface);
 }
 
-bool saverKeyPressed(bool isEnter, bool otherKeyCloses) {
+bool saverKeyPressed(SaverRun& run, bool isEnter, bool otherKeyCloses) {
     if (isEnter) {
-        toggleDayNight();
+        toggleDayNight(run.scene);
         return false;
     }
     return otherKeyCloses;
 }
 
-void saverDrag(bool leftHeld, bool rightHeld, int dx, int dy) {
+void saverDrag(SaverRun& run, bool leftHeld, bool rightHeld, int dx, int dy) {
     if (leftHeld) {
-        onLeftDrag(dx, dy);
+        onLeftDrag(run.scene, dx, dy);
     } else if (rightHeld) {
-        onRightDrag(dx, dy);
+        onRightDrag(run.scene, dx, dy);
     }
 }

@@ -1,6 +1,6 @@
 #include "saver_window.h"
 
-#include "atmosphere.h"
+#include "view_setup.h"
 #include "frame.h"
 #include "display_power.h"
 #include "frame_pace.h"
@@ -18,6 +18,7 @@
 
 HINSTANCE appInstance = nullptr;
 HWND saverWindow = nullptr;
+SaverRun saverRun;
 
 namespace {
 
@@ -107,7 +108,7 @@ void followDisplayLayout() {
     const int height = window.bottom - window.top;
     SetWindowPos(saverWindow, nullptr, window.left, window.top, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    setViewSize(width, height);
+    setViewSize(saverRun, width, height);
     chooseFrameViews(window);
 }
 
@@ -310,7 +311,7 @@ void runSaverWindow(HWND parent, int showCommand) {
     wglMakeCurrent(dc, context);
     requestSwapInterval(dc);
 
-    startSaverScene(width, height);
+    startSaverScene(saverRun, width, height);
     if (fullScreen) {
         chooseFrameViews(screen);
         viewsFollowDisplay = true;
@@ -350,10 +351,11 @@ void runSaverWindow(HWND parent, int showCommand) {
             steps = decision.steps;
         }
         if (frameViews.empty()) {
-            presentSaverFrame(steps, swapWindowBuffers, dc);
+            presentSaverFrame(saverRun, steps, frameTimeNow(), swapWindowBuffers, dc);
         } else {
-            presentSaverViews(steps, frameViews.data(), static_cast<int>(frameViews.size()),
-                              frameViewGaps, swapWindowBuffers, dc);
+            presentSaverViews(saverRun, steps, frameTimeNow(), frameViews.data(),
+                              static_cast<int>(frameViews.size()), frameViewGaps, swapWindowBuffers,
+                              dc);
         }
     }
 

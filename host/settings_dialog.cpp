@@ -75,7 +75,7 @@ bool storeSettings(HWND dialog) {
     if (!saverContext->writeSettings()) {
         return false;
     }
-    scene.detailLevel = saverContext->detail;
+    saverRun.scene.detailLevel = saverContext->detail;
     return true;
 }
 

@@ -70,7 +70,7 @@ void applyMoveRule() {
         }
     }
     // The drag handlers see every step, the one that requested a close included.
-    saverDrag(leftDragging, rightDragging, dx, dy);
+    saverDrag(saverRun, leftDragging, rightDragging, dx, dy);
     dragAnchor = position;
 }
 
@@ -117,7 +117,7 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_KEYDOWN:
     case WM_MBUTTONDOWN:
         // One handling for both: the middle button's wParam holds MK_MBUTTON, never 13.
-        if (saverKeyPressed(wParam == enterKey, saverInputCounts())) {
+        if (saverKeyPressed(saverRun, wParam == enterKey, saverInputCounts())) {
             saverContext->requestClose();
         }
         break;

@@ -2,7 +2,6 @@
 #include "instrument_model.h"
 
 #include "gl.h"
-#include "instrument_motion.h"
 #include "scene_state.h"
 #include "solids.h"
 
@@ -11,15 +10,15 @@ namespace {
 constexpr double tubeRadius = 0.025; // every ring's tube, scene units
 constexpr double ringRadius = 5.0;   // the hub sits this far above the heading frame's origin
 
-int sphereSubdivisions() {
+int sphereSubdivisions(const SceneState& scene) {
     return static_cast<int>(scene.sphereDetail * 22.0);
 }
 
-void sphere(double radius) {
-    solidSphere(radius, sphereSubdivisions(), sphereSubdivisions());
+void sphere(const SceneState& scene, double radius) {
+    solidSphere(radius, sphereSubdivisions(scene), sphereSubdivisions(scene));
 }
 
-void ring(double radius) {
+void ring(const SceneState& scene, double radius) {
     solidTorus(tubeRadius, radius, scene.torusSides, scene.torusRings);
 }
 
@@ -37,19 +36,18 @@ void hand(double layer, float degrees, double reach, float width, float length) 
 
 // An inner-gimbal bead on a circle of radius 5 about the current origin, in the YZ plane;
 // the spin turns it at 30 degrees per unit of spinAngle.
-void bead(double offset) {
+void bead(const SceneState& scene, double offset) {
     glPushMatrix();
     glRotatef(scene.spinAngle * 30.0f, 1.0f, 0.0f, 0.0f);
     glTranslated(0.0, offset, 0.0);
-    sphere(0.1);
+    sphere(scene, 0.1);
     glPopMatrix();
 }
 
 } // namespace
 
-void drawInstrument() {
-    advanceFollowers();
-
+void drawInstrument(const SceneState& scene, const GimbalFollower& yawFollower,
+                    const GimbalFollower& pitchFollower) {
     glPushMatrix(); // heading frame
     glTranslated(0.0, 1.0, 0.0);
     glRotatef(-yawFollower.angle - 180.0f, 0.0f, 1.0f, 0.0f);
@@ -72,42 +70,42 @@ void drawInstrument() {
     glTranslated(0.0, ringRadius, 0.0);
     glRotatef(pitchFollower.angle, 1.0f, 0.0f, 0.0f);
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
-    bead(ringRadius);
-    bead(-ringRadius);
-    ring(5.05);
-    ring(4.95);
+    bead(scene, ringRadius);
+    bead(scene, -ringRadius);
+    ring(scene, 5.05);
+    ring(scene, 4.95);
     glPopMatrix();
 
     glPushMatrix(); // loose bead, between the inner gimbal's rings
     glTranslated(0.0, ringRadius, 0.0);
     glRotatef(scene.spinAngle * 30.0f, 1.0f, 0.0f, 0.0f);
     glTranslated(0.0, -ringRadius, 0.0);
-    sphere(0.1);
+    sphere(scene, 0.1);
     glPopMatrix();
 
     glPushMatrix(); // horizon ring
     glTranslated(0.0, ringRadius, 0.0);
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    ring(5.0);
+    ring(scene, 5.0);
     glPopMatrix();
 
     glPushMatrix(); // face ring, in the plane of the hands
     glTranslated(0.0, ringRadius, 0.0);
     glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-    ring(5.0);
+    ring(scene, 5.0);
     glPopMatrix();
 
     glPopMatrix(); // tilt frame ends
 
     glPushMatrix(); // base ball, touching the floor at the origin
     glTranslated(0.0, -0.5, 0.0);
-    sphere(0.5);
+    sphere(scene, 0.5);
     glPopMatrix();
 
     glPushMatrix(); // outer rings, turning with the heading only
     glTranslated(0.0, ringRadius, 0.0);
-    ring(5.1);
-    ring(4.9);
+    ring(scene, 5.1);
+    ring(scene, 4.9);
     glPopMatrix();
 
     glPopMatrix(); // heading frame ends

@@ -3,8 +3,12 @@
 // lighting, texturing and blending, is the caller's (render/instrument_passes).
 #pragma once
 
-// Steps the followers, then draws the instrument standing at the origin of the current
-// modelview, floor at y = 0, scene units. Leaves the matrix stack as it found it and the
+#include "instrument_motion.h"
+#include "scene_state.h"
+
+// Draws the instrument, headed and tilted by the two followers, standing at the origin of the
+// current modelview, floor at y = 0, scene units. Leaves the matrix stack as it found it and the
 // front diffuse material at (1, 1, 1, 0.82): the hands take the caller's diffuse, the
 // rings and beads that one.
-void drawInstrument();
+void drawInstrument(const SceneState& scene, const GimbalFollower& yawFollower,
+                    const GimbalFollower& pitchFollower);

@@ -3,12 +3,6 @@
 
 #include <cmath>
 
-#include "clock.h"
-#include "scene_state.h"
-
-GimbalFollower yawFollower;
-GimbalFollower pitchFollower;
-
 void stepFollower(GimbalFollower& follower, float target) {
     const double goal = target;
     if (follower.seeking) {
@@ -22,17 +16,17 @@ void stepFollower(GimbalFollower& follower, float target) {
     }
 }
 
-void advanceFollowers() {
-    stepFollower(yawFollower, scene.cameraYaw);
-    stepFollower(pitchFollower, scene.cameraPitch);
+void advanceFollowers(GimbalFollower& yaw, GimbalFollower& pitch, const SceneState& scene) {
+    stepFollower(yaw, scene.cameraYaw);
+    stepFollower(pitch, scene.cameraPitch);
 }
 
-void sampleClock() {
-    const std::uint32_t remainder = millisecondCounter() % spinWrap;
+void sampleClock(SceneState& scene, const FrameTime& time) {
+    const std::uint32_t remainder = time.milliseconds % spinWrap;
     scene.spinAngle = static_cast<float>(remainder * static_cast<double>(spinScale) * 0.001);
 
-    LocalTime now{};
-    if (localTimeOfDay(now)) {
+    if (time.localTime) {
+        const LocalTime& now = *time.localTime;
         scene.clockHour = static_cast<float>(now.hour % 12);
         scene.clockMinute = static_cast<float>(now.minute);
         scene.clockSecond = static_cast<float>(now.second);

@@ -1,7 +1,11 @@
-// What moves the instrument: the clock, sampled once per frame, and the two lazy followers
-// that turn it toward the camera, stepped by every draw of the instrument.
+// What moves the instrument: the clock, taken once per frame from the frame's time, and the two
+// lazy followers that turn it toward the camera, stepped once before each of the frame's two
+// instrument draws.
 #pragma once
 #include <cstdint>
+
+#include "frame_time.h"
+#include "scene_state.h"
 
 // A lazy follower: it rests until its target is far off, then glides toward it and rests
 // again once close. Differences are plain differences, never reduced modulo 360, so a
@@ -10,9 +14,6 @@ struct GimbalFollower {
     float angle = 0.0f;   // degrees; the angle the model draws
     bool seeking = false; // true while moving toward the target
 };
-
-extern GimbalFollower yawFollower;   // target cameraYaw; drives the heading
-extern GimbalFollower pitchFollower; // target cameraPitch; drives the tilt of the face
 
 constexpr double followRate = 0.0194;         // fraction of the remaining difference per step
 constexpr double followStartThreshold = 27.0; // degrees; a resting follower starts above this
@@ -24,10 +25,10 @@ constexpr float spinScale = 3.141593f;        // spinAngle gained per second of 
 // not move in that step; its first move comes with the next.
 void stepFollower(GimbalFollower& follower, float target);
 
-// Steps yawFollower toward cameraYaw, then pitchFollower toward cameraPitch.
-void advanceFollowers();
+// Steps `yaw` toward scene.cameraYaw, then `pitch` toward scene.cameraPitch.
+void advanceFollowers(GimbalFollower& yaw, GimbalFollower& pitch, const SceneState& scene);
 
-// Sets spinAngle from the millisecond counter and clockHour (modulo 12), clockMinute and
-// clockSecond from the local time. When the local time cannot be had, the clock values
-// keep what they held.
-void sampleClock();
+// Sets spinAngle from the frame's millisecond counter and clockHour (modulo 12), clockMinute
+// and clockSecond from its local time. Without a local time the clock values keep what they
+// held.
+void sampleClock(SceneState& scene, const FrameTime& time);

@@ -5,13 +5,11 @@
 #include <cstdint>
 
 #include "frame.h"
-#include "instrument_motion.h"
 #include "random.h"
-#include "scene_state.h"
 
-bool animPhaseStarted = false;
-
-void rebaseYaw() {
+void rebaseYaw(SaverRun& run) {
+    SceneState& scene = run.scene;
+    GimbalFollower& yawFollower = run.yawFollower;
     const float low = std::fmin(scene.cameraYaw, yawFollower.angle);
     const float high = std::fmax(scene.cameraYaw, yawFollower.angle);
     // Both values move toward zero and keep their sign, so each difference is exact; the
@@ -35,12 +33,16 @@ void rebaseYaw() {
     yawFollower.angle = static_cast<float>(angle);
 }
 
-CameraView advanceCamera() {
-    rebaseYaw();
-    if (!animPhaseStarted) {
-        scene.animPhase = nextRandom();
-        animPhaseStarted = true;
+void startAnimPhase(SaverRun& run) {
+    if (!run.animPhaseStarted) {
+        run.scene.animPhase = nextRandom(run.random);
+        run.animPhaseStarted = true;
     }
+}
+
+CameraView advanceCamera(SaverRun& run) {
+    rebaseYaw(run);
+    SceneState& scene = run.scene;
     const double phase = scene.animPhase;
 
     CameraView view;
@@ -66,12 +68,12 @@ CameraView advanceCamera() {
     return view;
 }
 
-void onLeftDrag(int dx, int dy) {
+void onLeftDrag(SceneState& scene, int dx, int dy) {
     scene.pitchVelocity = static_cast<float>(scene.pitchVelocity + 0.181 * dy);
     scene.yawVelocity = static_cast<float>(0.271 * dx);
 }
 
-void onRightDrag(int dx, int dy) {
+void onRightDrag(SceneState& scene, int dx, int dy) {
     // The pixel sum is taken in integers; 64 bits so that no offset can overflow it.
     const std::int64_t pixels = static_cast<std::int64_t>(dx) + dy;
     float zoom = static_cast<float>(scene.zoom + 0.21 * static_cast<double>(pixels));

@@ -2,6 +2,8 @@
 // The GL side (projection and modelview) is the frame driver's; this holds no GL.
 #pragma once
 
+#include "saver_run.h"
+
 // Phase added to scene.animPhase every frame.
 constexpr double animPhaseStep = 0.00482;
 // Factor by which both drag impulses decay every frame after they have been applied.
@@ -25,15 +27,15 @@ constexpr float yawRebaseLimit = 720.0f;
 
 // Shifts cameraYaw and yawFollower.angle by the same whole number of turns once both lie beyond
 // yawRebaseLimit on the same side of zero; both shifts are exact in floating point.
-void rebaseYaw();
+void rebaseYaw(SaverRun& run);
 
-// True once the first frame has drawn its starting animPhase; never cleared in a run.
-extern bool animPhaseStarted;
+// On the run's very first step only (animPhaseStarted clear), draws the starting animPhase, a
+// whole number 0 to 32767, from the run's generator and sets the flag.
+void startAnimPhase(SaverRun& run);
 
-// Advances the camera values of `scene` by one frame: first rebaseYaw; on the very first frame
-// only, draws the starting animPhase (a whole number 0 to 32767) from the shared generator; then
-// the pitch impulse, cameraPitch, the automatic yaw, the yaw impulse, and finally animPhase by one
+// Advances the camera values of the run's scene by one frame: first rebaseYaw, then the pitch
+// impulse, cameraPitch, the automatic yaw, the yaw impulse, and finally animPhase by one
 // step. The view uses animPhase before that last step.
-CameraView advanceCamera();
+CameraView advanceCamera(SaverRun& run);
 
 // onLeftDrag and onRightDrag (frame.h) are defined beside this arithmetic, in camera.cpp.

@@ -3,48 +3,46 @@
 // that lighting, sphere mapping and fog, evaluated in eye coordinates, follow the yaw alone.
 #include "frame.h"
 
-#include "atmosphere.h"
 #include "camera.h"
-#include "clock.h"
-#include "frame_passes.h"
 #include "gl.h"
-#include "instrument_motion.h"
 #include "instrument_passes.h"
 #include "lights.h"
-#include "scene_state.h"
 #include "stage.h"
-
-unsigned framePasses = allFramePasses;
 
 namespace {
 
 // Reloads the setup perspective above a kept copy of it, so that the stack holds two matrices
 // after every frame. The first frame after setupView finds only the copy and pushes instead of
 // popping an empty stack.
-void restoreSetupPerspective() {
-    if (!setupPerspectiveBeneath) {
+void restoreSetupPerspective(SaverRun& run) {
+    if (!run.perspectiveBeneath) {
         glPushMatrix();
-        setupPerspectiveBeneath = true;
+        run.perspectiveBeneath = true;
     }
-    glLoadMatrixd(setupPerspective);
+    glLoadMatrixd(run.perspective);
 }
 
 } // namespace
 
-void renderFrame() {
+void renderFrame(SaverRun& run, const FrameTime& time) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawScene();
+    drawScene(run, time);
     glFlush();
 }
 
-void drawScene() {
-    // The first frame's starting phase is drawn inside advanceCamera, before any use.
-    const CameraView view = advanceCamera();
+void stepFollowers(SaverRun& run) {
+    advanceFollowers(run.yawFollower, run.pitchFollower, run.scene);
+}
+
+void drawScene(SaverRun& run, const FrameTime& time) {
+    // The first frame's starting phase is drawn before any use of it.
+    startAnimPhase(run);
+    const CameraView view = advanceCamera(run);
 
     glLoadIdentity();
 
     glMatrixMode(GL_PROJECTION);
-    restoreSetupPerspective();
+    restoreSetupPerspective(run);
     glTranslatef(0.0f, -5.0f, view.pivotDepth);
     // Tilt about the horizontal axis through (0, 6, 0), the centre of the instrument's rings.
     glTranslatef(0.0f, 6.0f, 0.0f);
@@ -54,13 +52,14 @@ void drawScene() {
     glMatrixMode(GL_MODELVIEW);
     glRotatef(view.yaw, 0.0f, 1.0f, 0.0f);
 
-    const float turnTime = turnTimeAt(millisecondCounter());
-    // Both instrument draws of the frame see the same clock.
-    sampleClock();
+    const float turnTime = turnTimeAt(time.milliseconds);
+    sampleClock(run.scene, time);
 
-    setLights();
-    drawFloorPass();
-    drawStagePass(turnTime);
-    drawShadowPass(lightZeroPosition);
-    drawInstrumentPass();
+    const FrameLights lights = setLights(run.scene);
+    drawFloorPass(run.scene, run.passes);
+    drawStagePass(run.scene, run.passes, turnTime);
+    stepFollowers(run);
+    drawShadowPass(run, lights.light0.position);
+    stepFollowers(run);
+    drawInstrumentPass(run);
 }

@@ -4,8 +4,6 @@
 #include "frame_passes.h"
 #include "gl.h"
 #include "instrument_model.h"
-#include "instrument_motion.h"
-#include "scene_state.h"
 #include "shadow.h"
 
 namespace {
@@ -20,7 +18,8 @@ const GLfloat instrumentEmission[4] = {1.0f, 0.75f, 0.9f, 0.4f}; // the pink cas
 
 } // namespace
 
-void drawShadowPass(const float lightZeroPosition[4]) {
+void drawShadowPass(const SaverRun& run, const float lightZeroPosition[4]) {
+    const SceneState& scene = run.scene;
     GLfloat projection[16];
     shadowMatrix(lightZeroPosition, projection);
 
@@ -38,17 +37,17 @@ void drawShadowPass(const float lightZeroPosition[4]) {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
 
-    if (!drawsPass(FramePass::shadow)) {
-        advanceFollowers(); // as the instrument's draw would
+    if (!drawsPass(run.passes, FramePass::shadow)) {
         return;
     }
     glPushMatrix();
     glMultMatrixf(projection);
-    drawInstrument();
+    drawInstrument(scene, run.yawFollower, run.pitchFollower);
     glPopMatrix();
 }
 
-void drawInstrumentPass() {
+void drawInstrumentPass(const SaverRun& run) {
+    const SceneState& scene = run.scene;
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -65,9 +64,7 @@ void drawInstrumentPass() {
     glBindTexture(GL_TEXTURE_2D, scene.envTexture);
     glMaterialfv(GL_FRONT, GL_EMISSION, instrumentEmission);
 
-    if (drawsPass(FramePass::instrument)) {
-        drawInstrument();
-    } else {
-        advanceFollowers();
+    if (drawsPass(run.passes, FramePass::instrument)) {
+        drawInstrument(scene, run.yawFollower, run.pitchFollower);
     }
 }

@@ -6,8 +6,6 @@
 #include "gl.h"
 #include "scene_state.h"
 
-float lightZeroPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-
 namespace {
 
 void store(float out[4], double x, double y, double z, double w) {
@@ -60,19 +58,17 @@ SurfaceMaterial slabMaterial(bool day) {
     return m;
 }
 
-void setLights() {
+FrameLights setLights(const SceneState& scene) {
     const FrameLights l = lightsAtPhase(scene.animPhase);
-    for (int i = 0; i < 4; ++i) {
-        lightZeroPosition[i] = l.light0.position[i];
-    }
     setLight(GL_LIGHT0, l.light0);
     setLight(GL_LIGHT1, l.light1);
     glEnable(GL_LIGHT1);
     glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, lightZeroAttenuation);
     glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, lightOneAttenuation);
+    return l;
 }
 
-void setFloorMaterial() {
+void setFloorMaterial(const SceneState& scene) {
     const SurfaceMaterial m = floorMaterial(scene.dayMode);
     glMaterialfv(GL_FRONT, GL_SPECULAR, m.specular);
     glMaterialf(GL_FRONT, GL_SHININESS, m.shininess);
@@ -80,6 +76,6 @@ void setFloorMaterial() {
     glMaterialfv(GL_FRONT, GL_EMISSION, m.emission);
 }
 
-void setSlabEmission() {
+void setSlabEmission(const SceneState& scene) {
     glMaterialfv(GL_FRONT, GL_EMISSION, slabMaterial(scene.dayMode).emission);
 }

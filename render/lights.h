@@ -3,6 +3,8 @@
 // The instrument's material and light 0's attenuation for it belong to the instrument pass.
 #pragma once
 
+#include "scene_state.h"
+
 // One positional light: position in stage coordinates (x, y, z, 1), colours RGBA. Colour
 // components may exceed 1 and reach GL unclamped.
 struct LightVectors {
@@ -36,17 +38,14 @@ struct SurfaceMaterial {
 SurfaceMaterial floorMaterial(bool day);
 SurfaceMaterial slabMaterial(bool day);
 
-// Light 0's position of the current frame, the very floats given to GL_POSITION (under the
-// yaw-only modelview); the shadow is projected along it.
-extern float lightZeroPosition[4];
-
 // Positions and colours of both lights for scene.animPhase, enables light 1 and sets both
-// attenuations; fills lightZeroPosition. Expects the yaw-only modelview.
-void setLights();
+// attenuations; returns what it gave GL: the shadow is projected along light 0's very
+// position floats (under the yaw-only modelview). Expects the yaw-only modelview.
+FrameLights setLights(const SceneState& scene);
 
 // Before the floor: the specular, shininess and diffuse that floor and slabs share, then the
 // floor's emission for scene.dayMode.
-void setFloorMaterial();
+void setFloorMaterial(const SceneState& scene);
 
 // Before the slabs: their emission for scene.dayMode.
-void setSlabEmission();
+void setSlabEmission(const SceneState& scene);

@@ -2,13 +2,13 @@
 // scene's pace.
 #include "camera.h"
 #include "frame.h"
-#include "instrument_motion.h"
 
-void advanceSceneSteps(int steps) {
+void advanceSceneSteps(SaverRun& run, int steps) {
     for (int i = 0; i < steps; ++i) {
-        advanceCamera();
-        // As the frame's two instrument draws, the shadow's and the instrument's, each step them.
-        advanceFollowers();
-        advanceFollowers();
+        startAnimPhase(run);
+        advanceCamera(run);
+        // As a frame steps them, once before each of its two instrument passes.
+        stepFollowers(run);
+        stepFollowers(run);
     }
 }

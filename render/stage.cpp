@@ -105,7 +105,7 @@ float turnTimeAt(std::uint32_t ms) {
     return static_cast<float>((ms % 6000000u) * 0.1);
 }
 
-void drawFloorPass() {
+void drawFloorPass(const SceneState& scene, unsigned passes) {
     glBindTexture(GL_TEXTURE_2D, scene.marbleTexture);
     glEnable(GL_CULL_FACE);
     glEnable(GL_LIGHTING);
@@ -114,8 +114,8 @@ void drawFloorPass() {
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_BLEND);
-    setFloorMaterial();
-    if (!drawsPass(FramePass::floor)) {
+    setFloorMaterial(scene);
+    if (!drawsPass(passes, FramePass::floor)) {
         return;
     }
 
@@ -136,12 +136,12 @@ void drawFloorPass() {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void drawStagePass(float turnTime) {
+void drawStagePass(const SceneState& scene, unsigned passes, float turnTime) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
-    setSlabEmission();
+    setSlabEmission(scene);
 
-    if (drawsPass(FramePass::stage)) {
+    if (drawsPass(passes, FramePass::stage)) {
         drawSlabs(turnTime);
     }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "scene_state.h"
+
 struct BoxVertex {
     float s, t;    // texture coordinates, 0 on the face's negative side, 1 on its positive
     float x, y, z; // position
@@ -25,16 +27,16 @@ BoxFaces boxFaces(float hx, float hy, float hz);
 // primitive with normals and texture coordinates, under the current modelview.
 void drawBox(float hx, float hy, float hz);
 
-// The turning slab's clock: (ms modulo 6000000) x 0.1, ms from the millisecond counter.
+// The turning slab's clock: (ms modulo 6000000) x 0.1, ms from the frame's millisecond counter.
 // The slab turns by 0.9 x turnTime degrees, a quarter turn per second.
 float turnTimeAt(std::uint32_t ms);
 
 // Binds the marble, sets the floor's pass state and material, and draws 7 x 7 cells of 40
 // units in the plane y = 0 without depth or blending. Expects the yaw-only modelview and
 // lights set.
-void drawFloorPass();
+void drawFloorPass(const SceneState& scene, unsigned passes);
 
 // Draws the 11 x 9 textured slabs with depth and without blending (as the floor pass leaves it),
 // the one at (1, -3) turned by 0.9 x turnTime
 // degrees about z, then enables sphere-map generation of S and T for the instrument passes.
-void drawStagePass(float turnTime);
+void drawStagePass(const SceneState& scene, unsigned passes, float turnTime);

@@ -1,18 +1,15 @@
 #include "random.h"
 
-namespace {
-std::uint32_t state = 0;
+void seedRandom(RandomGenerator& generator, std::uint32_t seed) {
+    generator.state = seed;
 }
 
-void seedRandom(std::uint32_t seed) {
-    state = seed;
+int nextRandom(RandomGenerator& generator) {
+    // modulo 2^32 by unsigned wrap
+    generator.state = generator.state * 214013u + 2531011u;
+    return static_cast<int>((generator.state >> 16) & 0x7FFFu);
 }
 
-int nextRandom() {
-    state = state * 214013u + 2531011u; // modulo 2^32 by unsigned wrap
-    return static_cast<int>((state >> 16) & 0x7FFFu);
-}
-
-std::uint32_t randomState() {
-    return state;
+std::uint32_t randomState(const RandomGenerator& generator) {
+    return generator.state;
 }

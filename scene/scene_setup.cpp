@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#include "random.h"
-#include "scene_state.h"
-#include "texture.h"
-
 Tessellation tessellationFor(std::int32_t detailLevel) {
     double factor = detailLevel * 0.25 + 0.5;
     Tessellation t{static_cast<float>(std::clamp(factor, 0.5, 1.0)), 4, 20};
@@ -23,19 +19,12 @@ float yawSpeedFromDraw(int draw) {
     return static_cast<float>((draw % 100 - 50) * 0.0019);
 }
 
-void setupScene() {
-    scene.yawSpeed = yawSpeedFromDraw(nextRandom());
+void startScene(SceneState& scene, RandomGenerator& generator) {
+    scene.yawSpeed = yawSpeedFromDraw(nextRandom(generator));
     const Tessellation t = tessellationFor(scene.detailLevel);
     scene.sphereDetail = t.sphereDetail;
     scene.torusSides = t.torusSides;
     scene.torusRings = t.torusRings;
     scene.zoom = -40.0f;
-    scene.cameraYaw = static_cast<float>(160 + nextRandom() % 40);
-    if (scene.useLargeTextures) {
-        scene.envTexture = loadTexture(115, 256);
-        scene.marbleTexture = loadTexture(112, 256);
-    } else {
-        scene.envTexture = loadTexture(128, 32);
-        scene.marbleTexture = loadTexture(127, 32);
-    }
+    scene.cameraYaw = static_cast<float>(160 + nextRandom(generator) % 40);
 }

@@ -1,4 +1,5 @@
-// The scene variables through which host, setup, renderer and instrument meet.
+// The scene values through which host, setup, renderer and instrument meet; a run keeps them
+// in its SaverRun (render/saver_run.h).
 // Angles in degrees, lengths in scene units, rates per frame unless said otherwise.
 #pragma once
 #include <cstdint>
@@ -25,5 +26,3 @@ struct SceneState {
     std::uint32_t envTexture = 0;    // the landscape the instrument mirrors
     std::uint32_t marbleTexture = 0; // the slabs' marble
 };
-
-extern SceneState scene;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "atmosphere.h"
+#include "view_setup.h"
 #include "camera.h"
 #include "fake_clock.h"
 #include "frame.h"
@@ -14,9 +14,13 @@
 
 #include <GL/freeglut_std.h>
 #include "random.h"
+#include "saver_run.h"
+#include "saver_session.h"
 #include "scene_state.h"
 
 namespace {
+
+SaverRun run;
 
 bool writePpm(const char* path, int width, int height, const std::vector<unsigned char>& rgb) {
     std::FILE* file = std::fopen(path, "wb");
@@ -61,22 +65,22 @@ int main(int argc, char** argv) {
 
     setFakeMilliseconds(ms);
     setFakeLocalTime(true, LocalTime{10, 8, 30});
-    scene.useLargeTextures = true;
-    seedRandom(1);
-    setupView(width, height);
-    if (scene.dayMode != day) {
-        toggleDayNight();
+    run.scene.useLargeTextures = true;
+    seedRandom(run.random, 1);
+    setupView(run, width, height);
+    if (run.scene.dayMode != day) {
+        toggleDayNight(run.scene);
     }
 
     // The phase starts at 0, where the automatic pitch is at its top of 170 degrees.
-    animPhaseStarted = true;
-    scene.animPhase = 0.0;
-    scene.pitchAccum = pitch - 170.0f;
-    scene.cameraYaw = yaw;
-    scene.yawSpeed = 0.0f;
-    scene.zoom = zoom;
+    run.animPhaseStarted = true;
+    run.scene.animPhase = 0.0;
+    run.scene.pitchAccum = pitch - 170.0f;
+    run.scene.cameraYaw = yaw;
+    run.scene.yawSpeed = 0.0f;
+    run.scene.zoom = zoom;
     for (int i = 0; i < frames; ++i) {
-        renderFrame();
+        renderFrame(run, frameTimeNow());
     }
 
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);

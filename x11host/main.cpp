@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
 #include "hack_options.h"
-#include "random.h"
-#include "scene_state.h"
 #include "window_choice.h"
 #include "x11_saver.h"
 
@@ -31,10 +28,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gyrolith: %s\n", choice.error.c_str());
         return 1;
     }
-
-    seedRandom(millisecondCounter());
-    // The full-screen pictures in every window: a preview is no worse off for them.
-    scene.useLargeTextures = true;
-    scene.detailLevel = parsed.options.detailLevel;
     return runX11Saver(parsed.options, choice);
 }

@@ -15,7 +15,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "atmosphere.h"
+#include "random.h"
+#include "view_setup.h"
 #include "fps_overlay.h"
 #include "frame_pace.h"
 #include "gl.h"
@@ -134,6 +135,7 @@ struct Host {
     bool rightHeld = false;
     int anchorX = 0;
     int anchorY = 0;
+    SaverRun run; // what the scene keeps from frame to frame
 };
 
 Host host;
@@ -270,7 +272,7 @@ void handleEvent(const XEvent& event) {
             (event.xconfigure.width != host.width || event.xconfigure.height != host.height)) {
             host.width = event.xconfigure.width;
             host.height = event.xconfigure.height;
-            setViewSize(host.width, host.height);
+            setViewSize(host.run, host.width, host.height);
         }
         break;
     case DestroyNotify:
@@ -291,7 +293,7 @@ void handleEvent(const XEvent& event) {
         const KeySym symbol = XLookupKeysym(&key, 0);
         const bool isEnter = symbol == XK_Return || symbol == XK_KP_Enter;
         const bool closes = symbol == XK_q || symbol == XK_Escape;
-        if (saverKeyPressed(isEnter, closes)) {
+        if (saverKeyPressed(host.run, isEnter, closes)) {
             host.closeRequested = true;
         }
         break;
@@ -313,7 +315,7 @@ void handleEvent(const XEvent& event) {
         break;
     }
     case MotionNotify:
-        saverDrag(host.leftHeld, host.rightHeld, event.xmotion.x_root - host.anchorX,
+        saverDrag(host.run, host.leftHeld, host.rightHeld, event.xmotion.x_root - host.anchorX,
                   event.xmotion.y_root - host.anchorY);
         host.anchorX = event.xmotion.x_root;
         host.anchorY = event.xmotion.y_root;
@@ -363,7 +365,7 @@ int runLoop(std::uint32_t delay) {
             }
             steps = decision.steps;
         }
-        presentSaverFrame(steps, swapHostBuffers, nullptr);
+        presentSaverFrame(host.run, steps, frameTimeNow(), swapHostBuffers, nullptr);
         // The first frame compiles the driver's shaders and takes longest: until it is shown
         // the start is still under way, and a signal ends the process at once.
         startingUp = 0;
@@ -413,6 +415,10 @@ bool prepareHackProcess() {
 }
 
 int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
+    seedRandom(host.run.random, millisecondCounter());
+    // The full-screen pictures in every window: a preview is no worse off for them.
+    host.run.scene.useLargeTextures = true;
+    host.run.scene.detailLevel = options.detailLevel;
     // Set before the connection is opened: it can break inside XOpenDisplay already.
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXIOError);
@@ -470,7 +476,7 @@ int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
         return 1;
     }
     requestSwapInterval();
-    startSaverScene(host.width, host.height);
+    startSaverScene(host.run, host.width, host.height);
     // GLUT's start may set handlers of its own; ours decide what an error means here.
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXIOError);

@@ -22,11 +22,11 @@ void viewportSize(int& width, int& height) {
     height = viewport[3];
 }
 
-void onFramePresented(int steps) {
+void onFramePresented(SaverRun& run, int steps) {
     if (logPresentedFrame(steps)) {
         endProcess(0);
     }
-    steerRun();
+    steerRun(run);
 }
 
 } // namespace

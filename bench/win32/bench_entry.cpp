@@ -30,14 +30,14 @@ void saverWindowSize(int& width, int& height) {
     height = client.bottom - client.top;
 }
 
-void onFramePresented(int steps) {
+void onFramePresented(SaverRun& run, int steps) {
     // First, so that the moment of the frame is noted before anything below takes time.
     if (logPresentedFrame(steps)) {
         // Not DestroyWindow: under Wine on a bare Xvfb it takes about two seconds for a GL
         // window, which would only lengthen every run. The saver's own end hook still runs.
         endProcess(0);
     }
-    steerRun();
+    steerRun(run);
 }
 
 // The stored settings are what the entry reads; mouse control on keeps a stray pointer event

@@ -1,4 +1,4 @@
-// What each system's clock file gives held_clock.cpp: the readings as the system makes them.
+// What each system's clock file gives clock.cpp: the readings as the system makes them.
 #pragma once
 #include <cstdint>
 

@@ -13,10 +13,14 @@
 #include "instrument_motion.h"
 #include "random.h"
 #include "scene_seed.h"
+#include "saver_session.h"
 #include "scene_state.h"
-#include "atmosphere.h"
+#include "view_setup.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 GLint integer(GLenum what) {
     GLint value = 0;
@@ -38,16 +42,14 @@ std::vector<unsigned char> backBuffer() {
 // when `overlay`; the back buffer after the second, and in `afterOverlay` after the corner.
 std::vector<unsigned char> secondFrame(bool day, bool overlay,
                                        std::vector<unsigned char>* afterOverlay = nullptr) {
-    scene = SceneState{};
-    yawFollower = GimbalFollower{};
-    pitchFollower = GimbalFollower{};
-    animPhaseStarted = false;
+    run = SaverRun{};
+    run.animPhaseStarted = false;
     setFakeMilliseconds(5000);
     setFakeLocalTime(true, LocalTime{10, 8, 30});
-    seedRandom(seedGivingDay(day));
-    setupView(glContextWidth(), glContextHeight());
+    seedRandom(run.random, seedGivingDay(day));
+    setupView(run, glContextWidth(), glContextHeight());
 
-    renderFrame();
+    renderFrame(run, frameTimeNow());
     if (overlay) {
         const GLint projectionDepth = integer(GL_PROJECTION_STACK_DEPTH);
         const GLint modelviewDepth = integer(GL_MODELVIEW_STACK_DEPTH);
@@ -63,10 +65,10 @@ std::vector<unsigned char> secondFrame(bool day, bool overlay,
     } else if (afterOverlay != nullptr) {
         *afterOverlay = backBuffer();
     }
-    renderFrame();
+    renderFrame(run, frameTimeNow());
     std::vector<unsigned char> pixels = backBuffer();
 
-    endSceneRun();
+    endSceneRun(run);
     return pixels;
 }
 

@@ -87,7 +87,7 @@ class SettingsDialog : public ::testing::Test {
         saverContext = nullptr;
         RegDeleteTreeA(HKEY_CURRENT_USER, settingsKey);
         RegDeleteKeyA(HKEY_CURRENT_USER, settingsKey);
-        scene.detailLevel = -5;
+        saverRun.scene.detailLevel = -5;
     }
 
     // Stores what `settings` names, then reads the context as the entry does.
@@ -363,7 +363,7 @@ TEST_F(SettingsDialog, OkStoresBothSettingsAndTheSceneDetail) {
             EXPECT_EQ(detail.value, c.detail);
             EXPECT_EQ(saverContext->mouseControl, static_cast<std::int32_t>(c.rotate));
             EXPECT_EQ(saverContext->detail, static_cast<std::int32_t>(c.detail));
-            EXPECT_EQ(scene.detailLevel, static_cast<std::int32_t>(c.detail));
+            EXPECT_EQ(saverRun.scene.detailLevel, static_cast<std::int32_t>(c.detail));
         }
     }
 }
@@ -396,7 +396,7 @@ TEST_F(SettingsDialog, CancelEscapeAndCloseBoxStoreNothing) {
             }
             EXPECT_EQ(saverContext->mouseControl, mouseBefore);
             EXPECT_EQ(saverContext->detail, detailBefore);
-            EXPECT_EQ(scene.detailLevel, -5);
+            EXPECT_EQ(saverRun.scene.detailLevel, -5);
         }
     }
 }
@@ -462,7 +462,7 @@ TEST_F(SettingsDialog, OkThatCannotStoreSaysSoAndStaysOpen) {
     EXPECT_EQ(errorBoxText, settingsNotStoredText);
     EXPECT_TRUE(dialogOpenAfterBox);
     EXPECT_FALSE(settingsKeyExists());
-    EXPECT_EQ(scene.detailLevel, -5);
+    EXPECT_EQ(saverRun.scene.detailLevel, -5);
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Pellmark");
 }
 

@@ -5,7 +5,7 @@
 
 #include "run_mode.h"
 #include "saver_context.h"
-#include "scene_state.h"
+#include "saver_window.h"
 #include "window_events.h"
 
 namespace {
@@ -33,7 +33,7 @@ class WindowEvents : public ::testing::Test {
         runMode = RunMode::Saver;
         readCursorPosition = fakeCursor;
         cursorReadable = true;
-        scene = SceneState{};
+        saverRun = SaverRun{};
         dragAnchor = {100, 100};
         mouseMoveCount = 1; // past the first move, which never closes
         leftDragging = false;
@@ -58,7 +58,7 @@ TEST_F(WindowEvents, AReadableStepOfTwentyClosesAndDrags) {
     EXPECT_TRUE(saverContext->closeRequested);
     EXPECT_EQ(mouseMoveCount, 2);
     EXPECT_EQ(dragAnchor.x, 120);
-    EXPECT_NE(scene.yawVelocity, 0.0f);
+    EXPECT_NE(saverRun.scene.yawVelocity, 0.0f);
 }
 
 TEST_F(WindowEvents, ACursorThatCannotBeReadIsNoMove) {
@@ -71,8 +71,8 @@ TEST_F(WindowEvents, ACursorThatCannotBeReadIsNoMove) {
         EXPECT_EQ(mouseMoveCount, 1);
         EXPECT_EQ(dragAnchor.x, 100);
         EXPECT_EQ(dragAnchor.y, 100);
-        EXPECT_EQ(scene.yawVelocity, 0.0f);
-        EXPECT_EQ(scene.pitchVelocity, 0.0f);
+        EXPECT_EQ(saverRun.scene.yawVelocity, 0.0f);
+        EXPECT_EQ(saverRun.scene.pitchVelocity, 0.0f);
     }
     // A press then leaves the anchor where the last readable position put it.
     send(WM_LBUTTONDOWN);

@@ -6,17 +6,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "view_setup.h"
-#include "camera.h"
-#include "fake_clock.h"
-#include "frame.h"
-#include "gl.h"
+#include "core/render/view_setup.h"
+#include "core/render/camera.h"
+#include "platform/fake/fake_clock.h"
+#include "core/render/frame.h"
+#include "platform/gl.h"
 
 #include <GL/freeglut_std.h>
-#include "random.h"
-#include "saver_run.h"
-#include "saver_session.h"
-#include "scene_state.h"
+#include "core/scene/random.h"
+#include "core/render/saver_run.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
 

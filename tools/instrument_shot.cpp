@@ -7,17 +7,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "view_setup.h"
-#include "fake_clock.h"
-#include "gl.h"
+#include "core/render/view_setup.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/gl.h"
 
 #include <GL/freeglut_std.h>
-#include "instrument_motion.h"
-#include "instrument_passes.h"
-#include "random.h"
-#include "saver_run.h"
-#include "saver_session.h"
-#include "scene_state.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/render/instrument_passes.h"
+#include "core/scene/random.h"
+#include "core/render/saver_run.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Mirrors what a process start leaves behind before setupView: every value at its start value,
 // and no display lists of the solids.
-#include "fresh_run.h"
+#include "bench/common/fresh_run.h"
 
-#include "random.h"
-#include "solids.h"
-#include "view_setup.h"
+#include "core/scene/random.h"
+#include "core/instrument/solids.h"
+#include "core/render/view_setup.h"
 
 void startFreshRun(SaverRun& run, int width, int height, std::uint32_t seed) {
     SaverRun fresh;

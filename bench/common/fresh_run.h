@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "saver_run.h"
+#include "core/render/saver_run.h"
 
 // With the run's rendering context current: starts `run` afresh, keeping its `detailLevel`,
 // `useLargeTextures` and passes, seeds its generator, forgets the solids' lists and runs

@@ -1,14 +1,14 @@
-#include "run_steering.h"
+#include "bench/common/run_steering.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "view_setup.h"
-#include "frame_passes.h"
-#include "fresh_run.h"
-#include "gl.h"
-#include "saver_session.h"
+#include "core/render/view_setup.h"
+#include "core/render/frame_passes.h"
+#include "bench/common/fresh_run.h"
+#include "platform/gl.h"
+#include "core/session.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 //                              "instrument" (frame_passes.h)
 #pragma once
 
-#include "saver_run.h"
+#include "core/render/saver_run.h"
 
 // The pass named `name`, as a mask of the passes drawn without it; false for another name.
 bool passesWithout(const char* name, unsigned& passes);

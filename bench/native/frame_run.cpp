@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "view_setup.h"
-#include "fake_clock.h"
-#include "frame.h"
-#include "frame_log.h"
-#include "frame_passes.h"
-#include "fresh_run.h"
-#include "gl.h"
-#include "monitor_layout.h"
-#include "run_steering.h"
-#include "saver_session.h"
-#include "scene_state.h"
+#include "core/render/view_setup.h"
+#include "platform/fake/fake_clock.h"
+#include "core/render/frame.h"
+#include "bench/common/frame_log.h"
+#include "core/render/frame_passes.h"
+#include "bench/common/fresh_run.h"
+#include "platform/gl.h"
+#include "hosts/win32/rules/monitor_layout.h"
+#include "bench/common/run_steering.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 #include <GL/freeglut_std.h>
 

@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame_log.h"
-#include "process_end.h"
-#include "run_steering.h"
-#include "saver_context.h"
-#include "saver_session.h"
-#include "saver_window.h"
+#include "bench/common/frame_log.h"
+#include "platform/process_end.h"
+#include "bench/common/run_steering.h"
+#include "hosts/win32/saver_context.h"
+#include "core/session.h"
+#include "hosts/win32/saver_window.h"
 
 // C linkage, as the system headers give the WinMain declaration that the rename also renames.
 extern "C" int WINAPI gyrolithWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,

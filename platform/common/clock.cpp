@@ -1,6 +1,6 @@
 // The clock services over the system's readings. The host reads them once a frame and passes
 // the moment to the core (FrameTime), which reads no clock itself.
-#include "system_clock.h"
+#include "platform/common/system_clock.h"
 
 std::uint32_t millisecondCounter() {
     return systemMilliseconds();

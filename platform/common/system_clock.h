@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "clock.h"
+#include "platform/clock.h"
 
 std::uint32_t systemMilliseconds();
 bool systemLocalTime(LocalTime& out);

@@ -1,6 +1,6 @@
 // Fixed clock for tests: nothing moves unless the test moves it, or asks every reading of the
 // counter to move it on.
-#include "fake_clock.h"
+#include "platform/fake/fake_clock.h"
 
 namespace {
 std::uint32_t fakeMs = 0;

@@ -4,18 +4,18 @@
 
 #include <vector>
 
-#include "camera.h"
-#include "fake_clock.h"
-#include "fps_overlay.h"
-#include "frame.h"
-#include "gl.h"
-#include "gl_context.h"
-#include "instrument_motion.h"
-#include "random.h"
-#include "scene_seed.h"
-#include "saver_session.h"
-#include "scene_state.h"
-#include "view_setup.h"
+#include "core/render/camera.h"
+#include "platform/fake/fake_clock.h"
+#include "hosts/x11/fps_overlay.h"
+#include "core/render/frame.h"
+#include "platform/gl.h"
+#include "tests/support/gl_context.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/scene/random.h"
+#include "tests/support/scene_seed.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
+#include "core/render/view_setup.h"
 
 namespace {
 

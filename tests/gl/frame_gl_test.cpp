@@ -8,20 +8,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "view_setup.h"
-#include "camera.h"
-#include "fake_clock.h"
-#include "frame.h"
-#include "frame_passes.h"
-#include "gl.h"
-#include "gl_context.h"
-#include "instrument_motion.h"
-#include "lights.h"
-#include "random.h"
-#include "scene_seed.h"
-#include "saver_session.h"
-#include "scene_state.h"
-#include "stage.h"
+#include "core/render/view_setup.h"
+#include "core/render/camera.h"
+#include "platform/fake/fake_clock.h"
+#include "core/render/frame.h"
+#include "core/render/frame_passes.h"
+#include "platform/gl.h"
+#include "tests/support/gl_context.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/render/lights.h"
+#include "core/scene/random.h"
+#include "tests/support/scene_seed.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
+#include "core/render/stage.h"
 
 namespace {
 

@@ -10,20 +10,20 @@
 #include <initializer_list>
 #include <vector>
 
-#include "view_setup.h"
-#include "fake_clock.h"
-#include "gl.h"
+#include "core/render/view_setup.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/gl.h"
 
 #include <GL/freeglut_std.h>
-#include "gl_context.h"
-#include "instrument_model.h"
-#include "instrument_motion.h"
-#include "instrument_passes.h"
-#include "random.h"
-#include "saver_run.h"
-#include "saver_session.h"
-#include "scene_state.h"
-#include "solids.h"
+#include "tests/support/gl_context.h"
+#include "core/instrument/instrument_model.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/render/instrument_passes.h"
+#include "core/scene/random.h"
+#include "core/render/saver_run.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
+#include "core/instrument/solids.h"
 
 namespace {
 

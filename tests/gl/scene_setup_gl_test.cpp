@@ -4,15 +4,15 @@
 #include <cmath>
 #include <vector>
 
-#include "view_setup.h"
-#include "embedded_pictures.h"
-#include "gl.h"
-#include "gl_context.h"
-#include "random.h"
-#include "scene_seed.h"
-#include "saver_run.h"
-#include "scene_state.h"
-#include "texture.h"
+#include "core/render/view_setup.h"
+#include "platform/common/embedded_pictures.h"
+#include "platform/gl.h"
+#include "tests/support/gl_context.h"
+#include "core/scene/random.h"
+#include "tests/support/scene_seed.h"
+#include "core/render/saver_run.h"
+#include "core/scene/scene_state.h"
+#include "core/render/texture.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <random>
 
-#include "view_setup.h"
-#include "camera.h"
-#include "fake_clock.h"
-#include "frame.h"
-#include "gl.h"
-#include "gl_context.h"
-#include "instrument_motion.h"
-#include "random.h"
-#include "saver_session.h"
-#include "scene_state.h"
+#include "core/render/view_setup.h"
+#include "core/render/camera.h"
+#include "platform/fake/fake_clock.h"
+#include "core/render/frame.h"
+#include "platform/gl.h"
+#include "tests/support/gl_context.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/scene/random.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
 

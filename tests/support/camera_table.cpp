@@ -1,12 +1,12 @@
-#include "camera_table.h"
+#include "tests/support/camera_table.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "camera.h"
-#include "frame.h"
-#include "instrument_motion.h"
-#include "scene_state.h"
+#include "core/render/camera.h"
+#include "core/render/frame.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/scene/scene_state.h"
 
 const char* const cameraTableColumns[9] = {"cameraYaw",   "cameraPitch",   "pitchAccum",
                                            "yawVelocity", "pitchVelocity", "zoom",

@@ -1,7 +1,7 @@
-#include "gl_context.h"
+#include "tests/support/gl_context.h"
 
-#include "gl.h"
-#include "saver_run.h"
+#include "platform/gl.h"
+#include "core/render/saver_run.h"
 
 #include <GL/freeglut_std.h>
 

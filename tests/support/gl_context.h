@@ -2,9 +2,9 @@
 // buffered with RGBA and depth, as the saver's own window is. Needs an X display (xvfb-run).
 #pragma once
 
-#include "saver_run.h"
+#include "core/render/saver_run.h"
 
-#include "saver_run.h"
+#include "core/render/saver_run.h"
 
 // Opens the window on the first call; later calls only make its context current again.
 // The first call's size is the size for the whole process.

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "atmosphere.h"
-#include "random.h"
+#include "core/scene/atmosphere.h"
+#include "core/scene/random.h"
 
 // The first seed whose first draw (the one setupView takes for dayMode) starts a run in day
 // (true) or in night (false).

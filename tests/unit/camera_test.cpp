@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "camera.h"
-#include "frame.h"
-#include "random.h"
-#include "scene_state.h"
+#include "core/render/camera.h"
+#include "core/render/frame.h"
+#include "core/scene/random.h"
+#include "core/scene/scene_state.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "fake_clock.h"
-#include "instrument_motion.h"
-#include "saver_run.h"
-#include "saver_session.h"
-#include "scene_state.h"
+#include "platform/fake/fake_clock.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/render/saver_run.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "camera.h"
-#include "frame.h"
-#include "instrument_motion.h"
-#include "saver_run.h"
-#include "scene_state.h"
+#include "core/render/camera.h"
+#include "core/render/frame.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/render/saver_run.h"
+#include "core/scene/scene_state.h"
 
 namespace {
 

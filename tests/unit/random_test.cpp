@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "random.h"
+#include "core/scene/random.h"
 
 TEST(Random, FollowsTheLinearCongruentialSequence) {
     RandomGenerator generator;

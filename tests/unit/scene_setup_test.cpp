@@ -3,10 +3,10 @@
 
 #include <set>
 
-#include "camera.h"
-#include "scene_setup.h"
-#include "saver_run.h"
-#include "scene_state.h"
+#include "core/render/camera.h"
+#include "core/scene/scene_setup.h"
+#include "core/render/saver_run.h"
+#include "core/scene/scene_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "saver_context.h"
+#include "hosts/win32/saver_context.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "view_setup.h"
-#include "frame.h"
-#include "gl.h"
-#include "random.h"
-#include "saver_window.h"
-#include "saver_session.h"
-#include "scene_state.h"
+#include "core/render/view_setup.h"
+#include "core/render/frame.h"
+#include "platform/gl.h"
+#include "core/scene/random.h"
+#include "hosts/win32/saver_window.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
 

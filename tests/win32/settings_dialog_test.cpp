@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "saver_context.h"
-#include "saver_window.h"
-#include "scene_state.h"
-#include "settings_dialog.h"
+#include "hosts/win32/saver_context.h"
+#include "hosts/win32/saver_window.h"
+#include "core/scene/scene_state.h"
+#include "hosts/win32/settings_dialog.h"
 
 namespace {
 

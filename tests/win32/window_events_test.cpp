@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-#include "run_mode.h"
-#include "saver_context.h"
-#include "saver_window.h"
-#include "window_events.h"
+#include "hosts/win32/run_mode.h"
+#include "hosts/win32/saver_context.h"
+#include "hosts/win32/saver_window.h"
+#include "hosts/win32/window_events.h"
 
 namespace {
 

@@ -1,0 +1,370 @@
+#include "hosts/win32/saver_window.h"
+
+#include "core/render/view_setup.h"
+#include "core/render/frame.h"
+#include "hosts/win32/rules/display_power.h"
+#include "platform/shared/frame_pace.h"
+#include "platform/gl.h"
+#include "hosts/win32/rules/monitor_layout.h"
+#include "platform/process_end.h"
+#include "hosts/win32/run_mode.h"
+#include "core/session.h"
+#include "hosts/win32/swap_interval.h"
+#include "hosts/win32/system_entry.h"
+#include "hosts/win32/window_events.h"
+
+#include <cstdint>
+#include <vector>
+
+HINSTANCE appInstance = nullptr;
+HWND saverWindow = nullptr;
+SaverRun saverRun;
+
+namespace {
+
+// The set-up's failures: the box stays above everything until the user presses OK. The
+// saver's window goes first, since it would cover the box and its close rules would take the
+// box's activation for a reason to close; the quit that its end posts is taken back, or it
+// would end the box's own loop at once.
+void showError(const char* text) {
+    if (saverWindow != nullptr) {
+        DestroyWindow(saverWindow);
+        MSG quit{};
+        PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+    MessageBoxA(nullptr, text, "Error", MB_OK | MB_SYSTEMMODAL | MB_TOPMOST | MB_SETFOREGROUND);
+}
+
+void setSaverRunning(BOOL running) {
+    BOOL previous = FALSE;
+    SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running, &previous, 0);
+}
+
+void lowerSaverRunning() {
+    setSaverRunning(FALSE);
+}
+
+void swapWindowBuffers(void* dc) {
+    SwapBuffers(static_cast<HDC>(dc));
+}
+
+// Empty while one monitor shows the whole window: the plain frame then draws it as it always
+// has. Otherwise one view per monitor.
+std::vector<FrameView> frameViews;
+bool frameViewGaps = false;
+bool viewsFollowDisplay = false;
+
+BOOL CALLBACK collectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    // The monitor's own rectangle: EnumDisplaySettings may answer 0 x 0 for a secondary one.
+    if (GetMonitorInfoA(monitor, &info)) {
+        const RECT& r = info.rcMonitor;
+        reinterpret_cast<std::vector<ScreenRect>*>(data)->push_back(
+            ScreenRect{r.left, r.top, r.right, r.bottom});
+    }
+    return TRUE;
+}
+
+// The rectangle that spans every monitor; its origin is negative when the primary monitor is
+// not the top left one.
+ScreenRect virtualScreen() {
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (width <= 0 || height <= 0) {
+        return ScreenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return ScreenRect{left, top, left + width, top + height};
+}
+
+// With the rendering context current: one view per monitor of the window, or none when a
+// single monitor covers all of it.
+void chooseFrameViews(const ScreenRect& window) {
+    std::vector<ScreenRect> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, collectMonitor, reinterpret_cast<LPARAM>(&monitors));
+    const MonitorLayout layout = monitorLayout(monitors, window);
+    frameViews.clear();
+    frameViewGaps = layout.gaps;
+    if (layout.views.empty() || (layout.views.size() == 1 && !layout.gaps)) {
+        return;
+    }
+    for (const MonitorView& v : layout.views) {
+        FrameView view{v.x, v.y, v.width, v.height, {}};
+        perspectiveFor(v.aspect, view.perspective);
+        frameViews.push_back(view);
+    }
+}
+
+} // namespace
+
+void followDisplayLayout() {
+    if (!viewsFollowDisplay) {
+        return;
+    }
+    const ScreenRect window = virtualScreen();
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    SetWindowPos(saverWindow, nullptr, window.left, window.top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    setViewSize(saverRun, width, height);
+    chooseFrameViews(window);
+}
+
+PIXELFORMATDESCRIPTOR saverPixelFormatRequest() {
+    PIXELFORMATDESCRIPTOR request{};
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = 32;
+    request.cDepthBits = 24; // the frame tests depth; without a request no depth buffer comes
+    return request;
+}
+
+namespace {
+
+const std::uint64_t previewLeastFrameMicroseconds = 1000000 / 30;
+const std::uint64_t unseenLookMicroseconds = 100000;
+
+std::uint64_t nowMicroseconds() {
+    static LARGE_INTEGER frequency{};
+    if (frequency.QuadPart == 0) {
+        QueryPerformanceFrequency(&frequency);
+    }
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    const std::uint64_t ticks = static_cast<std::uint64_t>(now.QuadPart);
+    const std::uint64_t perSecond = static_cast<std::uint64_t>(frequency.QuadPart);
+    return ticks / perSecond * 1000000 + ticks % perSecond * 1000000 / perSecond;
+}
+
+// Waits until a moment on nowMicroseconds' clock or until a message comes, whichever is first.
+// A waitable timer, at high resolution where the system has it: a plain timed wait may sleep
+// a whole scheduler tick (15.6 ms by default) past the moment.
+class FrameWait {
+  public:
+    FrameWait() {
+        // Looked up, so that systems from before it still start the saver.
+        using CreateEx = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD, DWORD);
+        const auto createEx =
+            findEntry<CreateEx>(GetModuleHandleA("kernel32.dll"), "CreateWaitableTimerExW");
+        if (createEx != nullptr) {
+            timer = createEx(nullptr, nullptr, highResolutionTimer, TIMER_ALL_ACCESS);
+        }
+        if (timer == nullptr) {
+            timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+        }
+    }
+    ~FrameWait() {
+        if (timer != nullptr) {
+            CloseHandle(timer);
+        }
+    }
+    FrameWait(const FrameWait&) = delete;
+    FrameWait& operator=(const FrameWait&) = delete;
+
+    void until(std::uint64_t moment) {
+        const std::uint64_t now = nowMicroseconds();
+        if (moment <= now) {
+            return;
+        }
+        const std::uint64_t wait = moment - now;
+        if (timer != nullptr) {
+            LARGE_INTEGER due{};
+            due.QuadPart = -static_cast<LONGLONG>(wait * 10); // relative, in 100 ns
+            if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+                MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+                CancelWaitableTimer(timer);
+                return;
+            }
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>((wait + 999) / 1000),
+                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+
+  private:
+    // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, which older headers and systems lack.
+    static const DWORD highResolutionTimer = 0x00000002;
+    HANDLE timer = nullptr;
+};
+
+// While it lives, the display's power reaches `window` as WM_POWERBROADCAST where the system
+// has the notification (looked up, so that older systems still start the saver).
+class DisplayPowerNotice {
+  public:
+    explicit DisplayPowerNotice(HWND window) {
+        using Register = HPOWERNOTIFY(WINAPI*)(HANDLE, LPCGUID, DWORD);
+        if (const auto registerPower = findEntry<Register>(GetModuleHandleA("user32.dll"),
+                                                           "RegisterPowerSettingNotification")) {
+            notice = registerPower(window, &consoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
+        }
+    }
+    ~DisplayPowerNotice() {
+        using Unregister = BOOL(WINAPI*)(HPOWERNOTIFY);
+        const auto unregisterPower = findEntry<Unregister>(GetModuleHandleA("user32.dll"),
+                                                           "UnregisterPowerSettingNotification");
+        if (notice != nullptr && unregisterPower != nullptr) {
+            unregisterPower(notice);
+        }
+    }
+    DisplayPowerNotice(const DisplayPowerNotice&) = delete;
+    DisplayPowerNotice& operator=(const DisplayPowerNotice&) = delete;
+
+  private:
+    HPOWERNOTIFY notice = nullptr;
+};
+
+// Whether any of the preview can be seen: its parent shown (not hidden, not minimised) and
+// the window of some size.
+bool previewCanBeSeen() {
+    if (!IsWindowVisible(saverWindow) || IsIconic(GetAncestor(saverWindow, GA_ROOT))) {
+        return false;
+    }
+    RECT client{};
+    GetClientRect(saverWindow, &client);
+    return client.right > client.left && client.bottom > client.top;
+}
+
+// A preview needs a window to draw in: the message-only parent would run it unseen for ever,
+// and the desktop would put an undying window over everything.
+bool drawsIn(HWND parent) {
+    return parent != HWND_MESSAGE && parent != GetDesktopWindow() && IsWindow(parent);
+}
+
+} // namespace
+
+void runSaverWindow(HWND parent, int showCommand) {
+    const bool fullScreen = runMode == RunMode::Saver;
+    if (!fullScreen && !drawsIn(parent)) {
+        return;
+    }
+    // One full-screen saver at a time: a second would take the activation, end the first and
+    // have the first lower the running state under it. Held until the process ends.
+    if (fullScreen) {
+        HANDLE single = CreateMutexA(nullptr, FALSE, "gyrolith full-screen saver");
+        if (single != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+            CloseHandle(single);
+            return;
+        }
+    }
+
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = saverWindowProc;
+    windowClass.hInstance = appInstance;
+    windowClass.lpszClassName = "OpenGL";
+    if (RegisterClassA(&windowClass) == 0) {
+        showError("RegisterClass() failed:  Cannot register window class.");
+        return;
+    }
+
+    DWORD style = WS_POPUP | WS_VISIBLE;
+    // Every monitor: with one, the virtual screen is the screen itself at 0, 0.
+    const ScreenRect screen = virtualScreen();
+    int left = screen.left;
+    int top = screen.top;
+    int width = screen.right - screen.left;
+    int height = screen.bottom - screen.top;
+    HWND windowParent = nullptr;
+    if (!fullScreen) {
+        left = 0;
+        top = 0;
+        style = WS_CHILD | WS_VISIBLE;
+        RECT outer{};
+        GetWindowRect(parent, &outer);
+        width = outer.right - outer.left;
+        height = outer.bottom - outer.top;
+        windowParent = parent;
+    }
+
+    saverWindow = CreateWindowExA(0, "OpenGL", "SaverWindow", style, left, top, width, height,
+                                  windowParent, nullptr, appInstance, nullptr);
+    if (saverWindow == nullptr) {
+        return;
+    }
+
+    if (fullScreen) {
+        setSaverRunning(TRUE);
+        setBeforeProcessEnd(lowerSaverRunning);
+    }
+
+    HDC dc = GetDC(saverWindow);
+    PIXELFORMATDESCRIPTOR request = saverPixelFormatRequest();
+    int format = ChoosePixelFormat(dc, &request);
+    if (format == 0) {
+        showError("ChoosePixelFormat() failed:  Cannot find a suitable pixel format.");
+        if (fullScreen) {
+            lowerSaverRunning();
+        }
+        return;
+    }
+    if (!SetPixelFormat(dc, format, &request)) {
+        showError("SetPixelFormat() failed:  Cannot set format specified.");
+        if (fullScreen) {
+            lowerSaverRunning();
+        }
+        return;
+    }
+    HGLRC context = wglCreateContext(dc);
+    wglMakeCurrent(dc, context);
+    requestSwapInterval(dc);
+
+    startSaverScene(saverRun, width, height);
+    if (fullScreen) {
+        chooseFrameViews(screen);
+        viewsFollowDisplay = true;
+    }
+    // Started minimised, the full-screen saver would be a small window off the screen that no
+    // key reaches: it is shown as the saver, whatever the show command.
+    ShowWindow(saverWindow, fullScreen ? SW_SHOW : showCommand);
+    const DisplayPowerNotice powerNotice(saverWindow);
+
+    FramePace pace;
+    // A preview is the size of a stamp: half the frames are plenty.
+    pace.leastFrameMicroseconds = fullScreen ? 0 : previewLeastFrameMicroseconds;
+    FrameWait wait;
+    MSG message{};
+    for (;;) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                break;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            continue;
+        }
+        int steps = 1;
+        if (saverFramesPaced) {
+            if (!framesWanted(fullScreen || previewCanBeSeen(), displayPower)) {
+                // Nothing to draw for. The display's return comes as a message; a preview
+                // shown again is found by a look now and then.
+                wait.until(nowMicroseconds() + unseenLookMicroseconds);
+                continue;
+            }
+            const PaceDecision decision = nextFrame(pace, nowMicroseconds());
+            if (decision.steps == 0) {
+                wait.until(decision.askAgainMicroseconds);
+                continue;
+            }
+            steps = decision.steps;
+        }
+        if (frameViews.empty()) {
+            presentSaverFrame(saverRun, steps, frameTimeNow(), swapWindowBuffers, dc);
+        } else {
+            presentSaverViews(saverRun, steps, frameTimeNow(), frameViews.data(),
+                              static_cast<int>(frameViews.size()), frameViewGaps, swapWindowBuffers,
+                              dc);
+        }
+    }
+
+    viewsFollowDisplay = false;
+    wglMakeCurrent(nullptr, nullptr);
+    ReleaseDC(saverWindow, dc);
+    wglDeleteContext(context);
+    if (fullScreen) {
+        lowerSaverRunning();
+        setBeforeProcessEnd(nullptr);
+    }
+}

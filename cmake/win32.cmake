@@ -11,7 +11,7 @@ target_link_libraries(gyrolith_platform_win32 PUBLIC winmm gdi32)
 
 # The Win32 host but its entry: window and loop, events, settings, dialog, password.
 add_library(gyrolith_host STATIC hosts/win32/password.cpp hosts/win32/run_mode.cpp
-            hosts/win32/saver_context.cpp hosts/win32/saver_window.cpp hosts/win32/settings_dialog.cpp
+            hosts/win32/close_protocol.cpp hosts/win32/saver_settings.cpp hosts/win32/saver_window.cpp hosts/win32/settings_dialog.cpp
             hosts/win32/swap_interval.cpp hosts/win32/window_events.cpp)
 target_include_directories(gyrolith_host PUBLIC ${root_include})
 # Public for the win32 tests of the dialog's links; kept from windres, whose shell would
@@ -58,7 +58,7 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 set(win32_test_sources
-  tests/win32/clock_test.cpp tests/win32/picture_reader_test.cpp tests/win32/saver_context_test.cpp
+  tests/win32/clock_test.cpp tests/win32/picture_reader_test.cpp tests/win32/settings_registry_test.cpp
   tests/win32/scene_gl_test.cpp tests/win32/settings_dialog_test.cpp tests/win32/window_events_test.cpp)
 # The camera bit test runs here too, against the native build's table.
 add_executable(win32_tests ${win32_test_sources} resources/gyrolith.rc

@@ -13,8 +13,9 @@
 #include "bench/common/frame_log.h"
 #include "platform/process_end.h"
 #include "bench/common/run_steering.h"
-#include "hosts/win32/saver_context.h"
+
 #include "core/session.h"
+#include "hosts/win32/saver_settings.h"
 #include "hosts/win32/saver_window.h"
 
 // C linkage, as the system headers give the WinMain declaration that the rename also renames.
@@ -43,11 +44,11 @@ void onFramePresented(SaverRun& run, int steps) {
 // The stored settings are what the entry reads; mouse control on keeps a stray pointer event
 // of the X server from ending the run.
 void storeSettings(int detail) {
-    SaverContext settings;
-    settings.readSettings();
+    SaverSettings settings;
+    settings.read();
     settings.detail = detail;
     settings.mouseControl = 1;
-    settings.writeSettings();
+    settings.write();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "core/render/saver_run.h"
 
+// Tuned by eye, as are the bob and swing rates in camera.cpp: changing one moves the golden
+// frames and the camera bit table.
 // Phase added to scene.animPhase every frame.
 constexpr double animPhaseStep = 0.00482;
 // Factor by which both drag impulses decay every frame after they have been applied.

@@ -8,6 +8,7 @@
 
 namespace {
 
+// Tuned by eye: changing one of these moves the golden frames.
 // By night the alpha is above 1 and is clamped: the shadow is opaque black.
 const GLfloat dayShadowColour[4] = {0.0f, 0.0f, 0.0f, 0.084245f};
 const GLfloat nightShadowColour[4] = {0.0f, 0.0f, 0.0f, 1.384245f};

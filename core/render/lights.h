@@ -18,7 +18,8 @@ struct FrameLights {
     LightVectors light1;
 };
 
-// Linear attenuation of each light for the floor and stage passes.
+// Linear attenuation of each light for the floor and stage passes. Tuned by eye, like every
+// rate and colour of lightsAtPhase: changing one moves the golden frames.
 constexpr float lightZeroAttenuation = 0.001f;
 constexpr float lightOneAttenuation = 0.0002f;
 

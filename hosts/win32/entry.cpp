@@ -8,7 +8,8 @@
 #include "hosts/win32/password.h"
 #include "core/scene/random.h"
 #include "hosts/win32/run_mode.h"
-#include "hosts/win32/saver_context.h"
+#include "hosts/win32/close_protocol.h"
+#include "hosts/win32/saver_settings.h"
 #include "hosts/win32/saver_window.h"
 #include "hosts/win32/settings_dialog.h"
 
@@ -25,10 +26,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
                       ? GetForegroundWindow()
                       : reinterpret_cast<HWND>(static_cast<UINT_PTR>(parsed.parent));
 
-    saverContext = new SaverContext();
-    saverContext->readSystemSettings();
-    saverContext->readSettings();
-    saverRun.scene.detailLevel = saverContext->detail;
+    closeProtocol.readPasswordDelay();
+    saverSettings.read();
+    saverRun.scene.detailLevel = saverSettings.detail;
 
     switch (runMode) {
     case RunMode::Preview:
@@ -44,8 +44,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     case RunMode::None:
         break;
     }
-
-    delete saverContext;
-    saverContext = nullptr;
     return 0;
 }

@@ -235,21 +235,29 @@ bool drawsIn(HWND parent) {
 
 } // namespace
 
-void runSaverWindow(HWND parent, int showCommand) {
-    const bool fullScreen = runMode == RunMode::Saver;
-    if (!fullScreen && !drawsIn(parent)) {
-        return;
-    }
-    // One full-screen saver at a time: a second would take the activation, end the first and
-    // have the first lower the running state under it. Held until the process ends.
-    if (fullScreen) {
-        HANDLE single = CreateMutexA(nullptr, FALSE, "gyrolith full-screen saver");
-        if (single != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
-            CloseHandle(single);
-            return;
-        }
-    }
+namespace {
 
+// Another full-screen saver already runs: a second would take the activation, end the first
+// and have the first lower the running state under it. Ours is held until the process ends.
+bool anotherSaverRuns() {
+    HANDLE single = CreateMutexA(nullptr, FALSE, "gyrolith full-screen saver");
+    if (single != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(single);
+        return true;
+    }
+    return false;
+}
+
+// Where the window goes: over every monitor (with one, the virtual screen is the screen itself
+// at 0, 0), or filling the preview's parent.
+struct WindowPlace {
+    ScreenRect screen; // the virtual screen, for the full-screen views
+    int left, top, width, height;
+};
+
+// Registers the class and opens saverWindow; false (a box shown where the class failed) when
+// there is none.
+bool openSaverWindow(HWND parent, bool fullScreen, WindowPlace& place) {
     WNDCLASSA windowClass{};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = saverWindowProc;
@@ -257,68 +265,85 @@ void runSaverWindow(HWND parent, int showCommand) {
     windowClass.lpszClassName = "OpenGL";
     if (RegisterClassA(&windowClass) == 0) {
         showError("RegisterClass() failed:  Cannot register window class.");
-        return;
+        return false;
     }
 
     DWORD style = WS_POPUP | WS_VISIBLE;
-    // Every monitor: with one, the virtual screen is the screen itself at 0, 0.
-    const ScreenRect screen = virtualScreen();
-    int left = screen.left;
-    int top = screen.top;
-    int width = screen.right - screen.left;
-    int height = screen.bottom - screen.top;
+    place.screen = virtualScreen();
+    place.left = place.screen.left;
+    place.top = place.screen.top;
+    place.width = place.screen.right - place.screen.left;
+    place.height = place.screen.bottom - place.screen.top;
     HWND windowParent = nullptr;
     if (!fullScreen) {
-        left = 0;
-        top = 0;
+        place.left = 0;
+        place.top = 0;
         style = WS_CHILD | WS_VISIBLE;
         RECT outer{};
         GetWindowRect(parent, &outer);
-        width = outer.right - outer.left;
-        height = outer.bottom - outer.top;
+        place.width = outer.right - outer.left;
+        place.height = outer.bottom - outer.top;
         windowParent = parent;
     }
 
-    saverWindow = CreateWindowExA(0, "OpenGL", "SaverWindow", style, left, top, width, height,
-                                  windowParent, nullptr, appInstance, nullptr);
-    if (saverWindow == nullptr) {
-        return;
-    }
+    saverWindow =
+        CreateWindowExA(0, "OpenGL", "SaverWindow", style, place.left, place.top, place.width,
+                        place.height, windowParent, nullptr, appInstance, nullptr);
+    return saverWindow != nullptr;
+}
 
+// A failure of the set-up after the running state was raised: the box, then the state lowered.
+void failSetUp(const char* text, bool fullScreen) {
+    showError(text);
     if (fullScreen) {
-        setSaverRunning(TRUE);
-        setBeforeProcessEnd(lowerSaverRunning);
+        lowerSaverRunning();
     }
+}
 
-    HDC dc = GetDC(saverWindow);
+bool setSaverPixelFormat(HDC dc, bool fullScreen) {
     PIXELFORMATDESCRIPTOR request = saverPixelFormatRequest();
     int format = ChoosePixelFormat(dc, &request);
     if (format == 0) {
-        showError("ChoosePixelFormat() failed:  Cannot find a suitable pixel format.");
-        if (fullScreen) {
-            lowerSaverRunning();
-        }
-        return;
+        failSetUp("ChoosePixelFormat() failed:  Cannot find a suitable pixel format.", fullScreen);
+        return false;
     }
     if (!SetPixelFormat(dc, format, &request)) {
-        showError("SetPixelFormat() failed:  Cannot set format specified.");
+        failSetUp("SetPixelFormat() failed:  Cannot set format specified.", fullScreen);
+        return false;
+    }
+    return true;
+}
+
+// The window's rendering context, current while this lives. Its end releases context and DC
+// and, in the full-screen saver, lowers the running state, however the loop ended.
+class CurrentContext {
+  public:
+    CurrentContext(HDC dc, bool fullScreen)
+        : dc(dc), fullScreen(fullScreen), context(wglCreateContext(dc)) {
+        wglMakeCurrent(dc, context);
+        requestSwapInterval(dc);
+    }
+    CurrentContext(const CurrentContext&) = delete;
+    CurrentContext& operator=(const CurrentContext&) = delete;
+    ~CurrentContext() {
+        viewsFollowDisplay = false;
+        wglMakeCurrent(nullptr, nullptr);
+        ReleaseDC(saverWindow, dc);
+        wglDeleteContext(context);
         if (fullScreen) {
             lowerSaverRunning();
+            setBeforeProcessEnd(nullptr);
         }
-        return;
     }
-    HGLRC context = wglCreateContext(dc);
-    wglMakeCurrent(dc, context);
-    requestSwapInterval(dc);
 
-    startSaverScene(saverRun, width, height);
-    if (fullScreen) {
-        chooseFrameViews(screen);
-        viewsFollowDisplay = true;
-    }
-    // Started minimised, the full-screen saver would be a small window off the screen that no
-    // key reaches: it is shown as the saver, whatever the show command.
-    ShowWindow(saverWindow, fullScreen ? SW_SHOW : showCommand);
+  private:
+    HDC dc;
+    bool fullScreen;
+    HGLRC context;
+};
+
+// Messages first; between them a frame whenever one is wanted and due, until WM_QUIT.
+void runFrameLoop(HDC dc, bool fullScreen) {
     const DisplayPowerNotice powerNotice(saverWindow);
 
     FramePace pace;
@@ -358,13 +383,39 @@ void runSaverWindow(HWND parent, int showCommand) {
                               dc);
         }
     }
+}
 
-    viewsFollowDisplay = false;
-    wglMakeCurrent(nullptr, nullptr);
-    ReleaseDC(saverWindow, dc);
-    wglDeleteContext(context);
-    if (fullScreen) {
-        lowerSaverRunning();
-        setBeforeProcessEnd(nullptr);
+} // namespace
+
+void runSaverWindow(HWND parent, int showCommand) {
+    const bool fullScreen = runMode == RunMode::Saver;
+    if (!fullScreen && !drawsIn(parent)) {
+        return;
     }
+    if (fullScreen && anotherSaverRuns()) {
+        return;
+    }
+    WindowPlace place{};
+    if (!openSaverWindow(parent, fullScreen, place)) {
+        return;
+    }
+    if (fullScreen) {
+        setSaverRunning(TRUE);
+        setBeforeProcessEnd(lowerSaverRunning);
+    }
+    HDC dc = GetDC(saverWindow);
+    if (!setSaverPixelFormat(dc, fullScreen)) {
+        return;
+    }
+
+    const CurrentContext context(dc, fullScreen);
+    startSaverScene(saverRun, place.width, place.height);
+    if (fullScreen) {
+        chooseFrameViews(place.screen);
+        viewsFollowDisplay = true;
+    }
+    // Started minimised, the full-screen saver would be a small window off the screen that no
+    // key reaches: it is shown as the saver, whatever the show command.
+    ShowWindow(saverWindow, fullScreen ? SW_SHOW : showCommand);
+    runFrameLoop(dc, fullScreen);
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "resources/resource.h"
-#include "hosts/win32/saver_context.h"
+#include "hosts/win32/saver_settings.h"
 #include "hosts/win32/saver_window.h"
 #include "core/scene/scene_state.h"
 
@@ -45,9 +45,9 @@ void openLink(HWND dialog, const char* address) {
 
 void showSettings(HWND dialog) {
     CheckDlgButton(dialog, IDC_MOUSE_CONTROL,
-                   saverContext->mouseControl != 0 ? BST_CHECKED : BST_UNCHECKED);
+                   saverSettings.mouseControl != 0 ? BST_CHECKED : BST_UNCHECKED);
     // A stored level outside 0 to 2 is shown as no choice at all.
-    switch (saverContext->detail) {
+    switch (saverSettings.detail) {
     case 0:
         CheckDlgButton(dialog, IDC_DETAIL_LOW, BST_CHECKED);
         break;
@@ -64,18 +64,18 @@ void showSettings(HWND dialog) {
 
 // False when the registry refused them; the scene's detail then stays as it was.
 bool storeSettings(HWND dialog) {
-    saverContext->mouseControl = IsDlgButtonChecked(dialog, IDC_MOUSE_CONTROL) == BST_CHECKED;
+    saverSettings.mouseControl = IsDlgButtonChecked(dialog, IDC_MOUSE_CONTROL) == BST_CHECKED;
     if (IsDlgButtonChecked(dialog, IDC_DETAIL_LOW) == BST_CHECKED) {
-        saverContext->detail = 0;
+        saverSettings.detail = 0;
     } else if (IsDlgButtonChecked(dialog, IDC_DETAIL_MIDDLE) == BST_CHECKED) {
-        saverContext->detail = 1;
+        saverSettings.detail = 1;
     } else {
-        saverContext->detail = 2; // no choice stores High
+        saverSettings.detail = 2; // no choice stores High
     }
-    if (!saverContext->writeSettings()) {
+    if (!saverSettings.write()) {
         return false;
     }
-    saverRun.scene.detailLevel = saverContext->detail;
+    saverRun.scene.detailLevel = saverSettings.detail;
     return true;
 }
 

@@ -7,9 +7,9 @@
 // What OK tells the user when the registry refuses the settings.
 extern const char settingsNotStoredText[];
 
-// Dialog procedure of resource 104. Reads mouseControl and detail of saverContext when the
-// dialog opens; OK stores both through writeSettings and hands the detail to the scene; where
-// the store fails it says so in a message box and the dialog stays open.
+// Dialog procedure of resource 104. Reads mouseControl and detail of saverSettings when the
+// dialog opens; OK stores both through SaverSettings::write and hands the detail to the scene;
+// where the store fails it says so in a message box and the dialog stays open.
 INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs dialog 104 of appInstance modally with `owner` as its owner, COM initialised for the

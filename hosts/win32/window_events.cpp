@@ -8,7 +8,8 @@
 #include "hosts/win32/rules/close_rules.h"
 #include "hosts/win32/password.h"
 #include "hosts/win32/run_mode.h"
-#include "hosts/win32/saver_context.h"
+#include "hosts/win32/close_protocol.h"
+#include "hosts/win32/saver_settings.h"
 #include "core/session.h"
 #include "hosts/win32/saver_window.h"
 
@@ -23,17 +24,15 @@ BOOL(WINAPI* readCursorPosition)(LPPOINT) = GetCursorPos;
 
 namespace {
 
-const WPARAM enterKey = 13;
-
 bool saverInputCounts() {
-    return runMode == RunMode::Saver && !saverContext->promptActive;
+    return runMode == RunMode::Saver && !closeProtocol.promptActive;
 }
 
 // A close message in the full-screen saver. The request flag is never cleared, so after a
 // refused password the next close, from whoever, runs this again.
 void applyCloseRule(HWND window) {
-    switch (closeAction(saverContext->closeRequested != FALSE, saverContext->promptActive != FALSE,
-                        GetTickCount(), saverContext->startTick, saverContext->passwordDelay)) {
+    switch (closeAction(closeProtocol.closeRequested != FALSE, closeProtocol.promptActive != FALSE,
+                        GetTickCount(), closeProtocol.startTick, closeProtocol.passwordDelay)) {
     case CloseAction::Ignore:
         break;
     case CloseAction::Destroy:
@@ -41,9 +40,9 @@ void applyCloseRule(HWND window) {
         break;
     case CloseAction::AskPassword: {
         // The prompt runs a modal loop; meanwhile this procedure sees promptActive set.
-        saverContext->beginPrompt();
+        closeProtocol.beginPrompt();
         const std::int32_t allowed = verifyPassword(window);
-        saverContext->endPrompt();
+        closeProtocol.endPrompt();
         if (allowed != 0) {
             DestroyWindow(window);
         }
@@ -62,11 +61,11 @@ void applyMoveRule() {
     }
     const int dx = cursorStep(dragAnchor.x, position.x);
     const int dy = cursorStep(dragAnchor.y, position.y);
-    if (saverContext->mouseControl == 0) {
+    if (saverSettings.mouseControl == 0) {
         const std::int32_t earlierMoves = mouseMoveCount;
         mouseMoveCount = countedMove(mouseMoveCount);
         if (moveRequestsClose(earlierMoves, dx, dy)) {
-            saverContext->requestClose();
+            closeProtocol.requestClose();
         }
     }
     // The drag handlers see every step, the one that requested a close included.
@@ -86,8 +85,8 @@ void anchorAtCursor() {
 LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        saverContext->window = window;
-        saverContext->startTick = GetTickCount();
+        closeProtocol.window = window;
+        closeProtocol.startTick = GetTickCount();
         break;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -96,7 +95,7 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:
         if (saverInputCounts() && losesActivation(wParam)) {
-            saverContext->requestClose();
+            closeProtocol.requestClose();
         }
         break;
     case WM_CLOSE:
@@ -117,8 +116,8 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_KEYDOWN:
     case WM_MBUTTONDOWN:
         // One handling for both: the middle button's wParam holds MK_MBUTTON, never 13.
-        if (saverKeyPressed(saverRun, wParam == enterKey, saverInputCounts())) {
-            saverContext->requestClose();
+        if (saverKeyPressed(saverRun, wParam == VK_RETURN, saverInputCounts())) {
+            closeProtocol.requestClose();
         }
         break;
     case WM_POWERBROADCAST:

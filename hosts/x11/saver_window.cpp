@@ -414,65 +414,90 @@ bool prepareHackProcess() {
     return pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0;
 }
 
-int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
-    seedRandom(host.run.random, millisecondCounter());
-    // The full-screen pictures in every window: a preview is no worse off for them.
-    host.run.scene.useLargeTextures = true;
-    host.run.scene.detailLevel = options.detailLevel;
-    // Set before the connection is opened: it can break inside XOpenDisplay already.
+namespace {
+
+// The connection, with our error handlers set before it opens (it can break inside
+// XOpenDisplay already); false, said on stderr, without one or without GLX.
+bool openConnection() {
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXIOError);
     host.display = XOpenDisplay(nullptr);
     if (host.display == nullptr) {
         const char* name = std::getenv("DISPLAY");
         std::fprintf(stderr, "gyrolith: cannot open display \"%s\"\n", name != nullptr ? name : "");
-        return 1;
+        return false;
     }
     connectionDescriptor = ConnectionNumber(host.display);
     int errorBase = 0;
     int eventBase = 0;
     if (!glXQueryExtension(host.display, &errorBase, &eventBase)) {
         failStep("the X server has no OpenGL (GLX)");
-        return 1;
+        return false;
     }
+    return true;
+}
 
-    host.showFps = options.showFps;
+// The chosen window, or one of its own, and the visual to draw it with; null, said on stderr,
+// when there is nothing to draw in.
+XVisualInfo* openHostWindow(const WindowChoice& choice) {
     XVisualInfo* visual = nullptr;
     if (choice.kind == WindowKind::OwnWindow) {
         visual = chooseOwnVisual();
         if (visual == nullptr) {
             failStep("no double-buffered OpenGL visual with a depth buffer");
-            return 1;
+            return nullptr;
         }
         host.own = true;
         host.window = createOwnWindow(visual);
         host.width = ownWidth;
         host.height = ownHeight;
-    } else {
-        host.window = choice.kind == WindowKind::Root ? DefaultRootWindow(host.display)
-                                                      : static_cast<Window>(choice.id);
-        visual = visualOfWindow(host.window, host.width, host.height);
-        checkConnection();
-        errorSeen = false;
-        if (visual == nullptr) {
-            std::fprintf(stderr, "gyrolith: no window 0x%lx on this display\n", host.window);
-            return 1;
-        }
-        int usesGl = 0;
-        if (glXGetConfig(host.display, visual, GLX_USE_GL, &usesGl) != 0 || usesGl == 0) {
-            checkConnection();
-            std::fprintf(stderr, "gyrolith: window 0x%lx has a visual without OpenGL\n",
-                         host.window);
-            return 1;
-        }
-        // Size changes and the window's end; its input is the daemon's.
-        XSelectInput(host.display, host.window, StructureNotifyMask);
+        return visual;
     }
+    host.window = choice.kind == WindowKind::Root ? DefaultRootWindow(host.display)
+                                                  : static_cast<Window>(choice.id);
+    visual = visualOfWindow(host.window, host.width, host.height);
+    checkConnection();
+    errorSeen = false;
+    if (visual == nullptr) {
+        std::fprintf(stderr, "gyrolith: no window 0x%lx on this display\n", host.window);
+        return nullptr;
+    }
+    int usesGl = 0;
+    if (glXGetConfig(host.display, visual, GLX_USE_GL, &usesGl) != 0 || usesGl == 0) {
+        checkConnection();
+        std::fprintf(stderr, "gyrolith: window 0x%lx has a visual without OpenGL\n", host.window);
+        return nullptr;
+    }
+    // Size changes and the window's end; its input is the daemon's.
+    XSelectInput(host.display, host.window, StructureNotifyMask);
+    return visual;
+}
 
+// A GLX context for the window from `visual` (freed here), made current; false, said, when
+// there is none.
+bool makeCurrentContext(XVisualInfo* visual) {
     host.context = glXCreateContext(host.display, visual, nullptr, True);
     XFree(visual);
     if (host.context == nullptr || !glXMakeCurrent(host.display, host.window, host.context)) {
         failStep("cannot make an OpenGL context for the window");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
+    seedRandom(host.run.random, millisecondCounter());
+    // The full-screen pictures in every window: a preview is no worse off for them.
+    host.run.scene.useLargeTextures = true;
+    host.run.scene.detailLevel = options.detailLevel;
+    if (!openConnection()) {
+        return 1;
+    }
+    host.showFps = options.showFps;
+    XVisualInfo* visual = openHostWindow(choice);
+    if (visual == nullptr || !makeCurrentContext(visual)) {
         return 1;
     }
     requestSwapInterval();

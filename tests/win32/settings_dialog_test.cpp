@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/win32/saver_context.h"
+#include "hosts/win32/close_protocol.h"
+#include "hosts/win32/saver_settings.h"
 #include "hosts/win32/saver_window.h"
 #include "core/scene/scene_state.h"
 #include "hosts/win32/settings_dialog.h"
@@ -83,8 +84,6 @@ class SettingsDialog : public ::testing::Test {
             DestroyWindow(dialog);
             dialog = nullptr;
         }
-        delete saverContext;
-        saverContext = nullptr;
         RegDeleteTreeA(HKEY_CURRENT_USER, settingsKey);
         RegDeleteKeyA(HKEY_CURRENT_USER, settingsKey);
         saverRun.scene.detailLevel = -5;
@@ -99,9 +98,10 @@ class SettingsDialog : public ::testing::Test {
         if (settings.detail >= 0) {
             storeDword("Detail", static_cast<DWORD>(settings.detail));
         }
-        saverContext = new SaverContext();
-        saverContext->readSystemSettings();
-        saverContext->readSettings();
+        closeProtocol = CloseProtocol{};
+        saverSettings = SaverSettings{};
+        closeProtocol.readPasswordDelay();
+        saverSettings.read();
     }
 
     // A modeless instance, for looking at the controls; it stays hidden, as its template has
@@ -361,8 +361,8 @@ TEST_F(SettingsDialog, OkStoresBothSettingsAndTheSceneDetail) {
             EXPECT_EQ(detail.type, static_cast<DWORD>(REG_DWORD));
             EXPECT_EQ(rotate.value, c.rotate);
             EXPECT_EQ(detail.value, c.detail);
-            EXPECT_EQ(saverContext->mouseControl, static_cast<std::int32_t>(c.rotate));
-            EXPECT_EQ(saverContext->detail, static_cast<std::int32_t>(c.detail));
+            EXPECT_EQ(saverSettings.mouseControl, static_cast<std::int32_t>(c.rotate));
+            EXPECT_EQ(saverSettings.detail, static_cast<std::int32_t>(c.detail));
             EXPECT_EQ(saverRun.scene.detailLevel, static_cast<std::int32_t>(c.detail));
         }
     }
@@ -383,8 +383,8 @@ TEST_F(SettingsDialog, CancelEscapeAndCloseBoxStoreNothing) {
         for (bool withStoredKey : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (withStoredKey ? ", stored 1 and 1" : ", no key"));
             startWith(withStoredKey ? StoredSettings{1, 1} : StoredSettings{-1, -1});
-            const std::int32_t mouseBefore = saverContext->mouseControl;
-            const std::int32_t detailBefore = saverContext->detail;
+            const std::int32_t mouseBefore = saverSettings.mouseControl;
+            const std::int32_t detailBefore = saverSettings.detail;
 
             // The user changes both settings and then backs out.
             EXPECT_EQ(runScripted({click(mouseBox), click(lowButton), c.ending}), IDCANCEL);
@@ -394,8 +394,8 @@ TEST_F(SettingsDialog, CancelEscapeAndCloseBoxStoreNothing) {
             } else {
                 EXPECT_FALSE(settingsKeyExists());
             }
-            EXPECT_EQ(saverContext->mouseControl, mouseBefore);
-            EXPECT_EQ(saverContext->detail, detailBefore);
+            EXPECT_EQ(saverSettings.mouseControl, mouseBefore);
+            EXPECT_EQ(saverSettings.detail, detailBefore);
             EXPECT_EQ(saverRun.scene.detailLevel, -5);
         }
     }

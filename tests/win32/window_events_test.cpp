@@ -4,7 +4,8 @@
 #include <windows.h>
 
 #include "hosts/win32/run_mode.h"
-#include "hosts/win32/saver_context.h"
+#include "hosts/win32/close_protocol.h"
+#include "hosts/win32/saver_settings.h"
 #include "hosts/win32/saver_window.h"
 #include "hosts/win32/window_events.h"
 
@@ -27,9 +28,10 @@ class WindowEvents : public ::testing::Test {
         window = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(window, nullptr);
-        saverContext = new SaverContext();
-        saverContext->window = window;
-        saverContext->mouseControl = 0;
+        closeProtocol = CloseProtocol{};
+        saverSettings = SaverSettings{};
+        closeProtocol.window = window;
+        saverSettings.mouseControl = 0;
         runMode = RunMode::Saver;
         readCursorPosition = fakeCursor;
         cursorReadable = true;
@@ -42,8 +44,6 @@ class WindowEvents : public ::testing::Test {
     void TearDown() override {
         readCursorPosition = GetCursorPos;
         runMode = RunMode::None;
-        delete saverContext;
-        saverContext = nullptr;
         DestroyWindow(window);
     }
     void send(UINT message) { saverWindowProc(window, message, 0, 0); }
@@ -55,7 +55,7 @@ TEST_F(WindowEvents, AReadableStepOfTwentyClosesAndDrags) {
     leftDragging = true;
     cursorAt = {120, 100};
     send(WM_MOUSEMOVE);
-    EXPECT_TRUE(saverContext->closeRequested);
+    EXPECT_TRUE(closeProtocol.closeRequested);
     EXPECT_EQ(mouseMoveCount, 2);
     EXPECT_EQ(dragAnchor.x, 120);
     EXPECT_NE(saverRun.scene.yawVelocity, 0.0f);
@@ -67,7 +67,7 @@ TEST_F(WindowEvents, ACursorThatCannotBeReadIsNoMove) {
         SCOPED_TRACE(left ? "left drag" : "no button");
         leftDragging = left;
         send(WM_MOUSEMOVE);
-        EXPECT_FALSE(saverContext->closeRequested);
+        EXPECT_FALSE(closeProtocol.closeRequested);
         EXPECT_EQ(mouseMoveCount, 1);
         EXPECT_EQ(dragAnchor.x, 100);
         EXPECT_EQ(dragAnchor.y, 100);

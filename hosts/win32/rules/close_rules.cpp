@@ -34,16 +34,26 @@ bool losesActivation(std::uintptr_t wParam) {
     return (wParam & 0xFFFFu) == 0;
 }
 
+namespace {
+// This rule is built natively for the unit tests, without <windows.h>: its SC_ values.
+constexpr std::uintptr_t commandSize = 0xF000;       // SC_SIZE
+constexpr std::uintptr_t commandMove = 0xF010;       // SC_MOVE
+constexpr std::uintptr_t commandMinimize = 0xF020;   // SC_MINIMIZE
+constexpr std::uintptr_t commandMaximize = 0xF030;   // SC_MAXIMIZE
+constexpr std::uintptr_t commandClose = 0xF060;      // SC_CLOSE
+constexpr std::uintptr_t commandRestore = 0xF120;    // SC_RESTORE
+constexpr std::uintptr_t commandScreenSave = 0xF140; // SC_SCREENSAVE
+} // namespace
+
 bool swallowsSystemCommand(std::uintptr_t wParam) {
-    // SC_SIZE, SC_MOVE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE, SC_RESTORE, SC_SCREENSAVE.
     switch (wParam & 0xFFF0u) {
-    case 0xF000:
-    case 0xF010:
-    case 0xF020:
-    case 0xF030:
-    case 0xF060:
-    case 0xF120:
-    case 0xF140:
+    case commandSize:
+    case commandMove:
+    case commandMinimize:
+    case commandMaximize:
+    case commandClose:
+    case commandRestore:
+    case commandScreenSave:
         return true;
     default:
         return false;

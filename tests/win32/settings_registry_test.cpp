@@ -1,9 +1,10 @@
-// The saver context against the real registry of the test prefix.
+// The saver's settings and its close protocol against the real registry and a real window.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include "hosts/win32/saver_context.h"
+#include "hosts/win32/close_protocol.h"
+#include "hosts/win32/saver_settings.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ SystemDelay systemDelay() {
     return {present, value};
 }
 
-class SaverContextRegistry : public ::testing::Test {
+class SettingsRegistry : public ::testing::Test {
   protected:
     void SetUp() override {
         deleteTree(savers);
@@ -57,51 +58,52 @@ class SaverContextRegistry : public ::testing::Test {
         deleteTree(savers);
         RegDeleteKeyValueA(HKEY_CURRENT_USER, systemSaverKey, "Password Delay");
     }
-    SaverContext context;
+    SaverSettings settings;
+    CloseProtocol protocol;
 };
 
-TEST_F(SaverContextRegistry, DefaultsWithoutAnyKey) {
-    context.promptActive = TRUE;
-    context.passwordDelay = 99;
-    context.mouseControl = 5;
-    context.detail = 5;
-    context.readSystemSettings();
-    context.readSettings();
-    EXPECT_EQ(context.passwordDelay, 15u);
-    EXPECT_FALSE(context.promptActive);
-    EXPECT_EQ(context.mouseControl, 1);
-    EXPECT_EQ(context.detail, 2);
-    EXPECT_EQ(context.window, nullptr);
-    EXPECT_FALSE(context.closeRequested);
+TEST_F(SettingsRegistry, DefaultsWithoutAnyKey) {
+    protocol.promptActive = TRUE;
+    protocol.passwordDelay = 99;
+    settings.mouseControl = 5;
+    settings.detail = 5;
+    protocol.readPasswordDelay();
+    settings.read();
+    EXPECT_EQ(protocol.passwordDelay, 15u);
+    EXPECT_FALSE(protocol.promptActive);
+    EXPECT_EQ(settings.mouseControl, 1);
+    EXPECT_EQ(settings.detail, 2);
+    EXPECT_EQ(protocol.window, nullptr);
+    EXPECT_FALSE(protocol.closeRequested);
 }
 
-TEST_F(SaverContextRegistry, StoredValuesAreUsedAsTheyCome) {
+TEST_F(SettingsRegistry, StoredValuesAreUsedAsTheyCome) {
     setDword(saverSettingsKey, "Rotate", 0);
     setDword(saverSettingsKey, "Detail", 7);
     setDword(systemSaverKey, "Password Delay", 0);
-    context.readSystemSettings();
-    context.readSettings();
-    EXPECT_EQ(context.passwordDelay, 0u);
-    EXPECT_EQ(context.mouseControl, 0);
-    EXPECT_EQ(context.detail, 7);
+    protocol.readPasswordDelay();
+    settings.read();
+    EXPECT_EQ(protocol.passwordDelay, 0u);
+    EXPECT_EQ(settings.mouseControl, 0);
+    EXPECT_EQ(settings.detail, 7);
 }
 
-TEST_F(SaverContextRegistry, AMissingValueBesideAPresentOneTakesItsDefault) {
+TEST_F(SettingsRegistry, AMissingValueBesideAPresentOneTakesItsDefault) {
     setDword(saverSettingsKey, "Rotate", 0);
-    context.readSettings();
-    EXPECT_EQ(context.mouseControl, 0);
-    EXPECT_EQ(context.detail, 2);
+    settings.read();
+    EXPECT_EQ(settings.mouseControl, 0);
+    EXPECT_EQ(settings.detail, 2);
 
     deleteTree(savers);
     setDword(saverSettingsKey, "Detail", 1);
-    context.readSettings();
-    EXPECT_EQ(context.mouseControl, 1);
-    EXPECT_EQ(context.detail, 1);
+    settings.read();
+    EXPECT_EQ(settings.mouseControl, 1);
+    EXPECT_EQ(settings.detail, 1);
 }
 
 // Only a 4-byte REG_DWORD is a setting (the system's delay may also be 4 bytes of REG_BINARY);
 // anything else leaves that setting at its default, while a DWORD out of range is kept.
-TEST_F(SaverContextRegistry, OnlyFourByteNumbersCount) {
+TEST_F(SettingsRegistry, OnlyFourByteNumbersCount) {
     const DWORD seven = 7;
     const unsigned char twoBytes[2] = {0x05, 0x01};
     const unsigned char fourBytes[4] = {0x2A, 0, 0, 0};
@@ -129,11 +131,11 @@ TEST_F(SaverContextRegistry, OnlyFourByteNumbersCount) {
         setValue(saverSettingsKey, "Rotate", c.type, c.data, c.size);
         setValue(saverSettingsKey, "Detail", c.type, c.data, c.size);
         setValue(systemSaverKey, "Password Delay", c.type, c.data, c.size);
-        context.readSystemSettings();
-        context.readSettings();
-        EXPECT_EQ(context.mouseControl, c.setting < 0 ? 1 : c.setting);
-        EXPECT_EQ(context.detail, c.setting < 0 ? 2 : c.setting);
-        EXPECT_EQ(context.passwordDelay, c.delay);
+        protocol.readPasswordDelay();
+        settings.read();
+        EXPECT_EQ(settings.mouseControl, c.setting < 0 ? 1 : c.setting);
+        EXPECT_EQ(settings.detail, c.setting < 0 ? 2 : c.setting);
+        EXPECT_EQ(protocol.passwordDelay, c.delay);
     }
 }
 
@@ -172,7 +174,7 @@ void grantAll(const char* keyPath) {
     RegCloseKey(key);
 }
 
-TEST_F(SaverContextRegistry, KeysTheUserMayOnlyReadAreRead) {
+TEST_F(SettingsRegistry, KeysTheUserMayOnlyReadAreRead) {
     setDword(saverSettingsKey, "Rotate", 0);
     setDword(saverSettingsKey, "Detail", 1);
     grantReadOnly(saverSettingsKey);
@@ -184,30 +186,30 @@ TEST_F(SaverContextRegistry, KeysTheUserMayOnlyReadAreRead) {
     }
     EXPECT_EQ(fullAccess, ERROR_ACCESS_DENIED) << "the lock does not hold";
 
-    context.readSettings();
-    EXPECT_EQ(context.mouseControl, 0);
-    EXPECT_EQ(context.detail, 1);
+    settings.read();
+    EXPECT_EQ(settings.mouseControl, 0);
+    EXPECT_EQ(settings.detail, 1);
     grantAll(saverSettingsKey);
 }
 
 // The store fails when the key cannot be created: a non-volatile key under a volatile one.
-TEST_F(SaverContextRegistry, WriteReportsAKeyThatCannotBeCreated) {
+TEST_F(SettingsRegistry, WriteReportsAKeyThatCannotBeCreated) {
     HKEY parent = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Pellmark\\QUINTAROS", 0, nullptr,
                               REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &parent, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(parent);
-    EXPECT_FALSE(context.writeSettings());
+    EXPECT_FALSE(settings.write());
 
     deleteTree(savers);
-    EXPECT_TRUE(context.writeSettings());
+    EXPECT_TRUE(settings.write());
 }
 
-TEST_F(SaverContextRegistry, WriteCreatesTheWholePathWithTwoDwords) {
+TEST_F(SettingsRegistry, WriteCreatesTheWholePathWithTwoDwords) {
     const SystemDelay before = systemDelay();
-    context.mouseControl = 0;
-    context.detail = 1;
-    EXPECT_TRUE(context.writeSettings());
+    settings.mouseControl = 0;
+    settings.detail = 1;
+    EXPECT_TRUE(settings.write());
     DWORD value = 0, type = 0;
     ASSERT_TRUE(readDword(saverSettingsKey, "Rotate", value, type));
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
@@ -216,8 +218,8 @@ TEST_F(SaverContextRegistry, WriteCreatesTheWholePathWithTwoDwords) {
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(value, 1u);
 
-    SaverContext reread;
-    reread.readSettings();
+    SaverSettings reread;
+    reread.read();
     EXPECT_EQ(reread.mouseControl, 0);
     EXPECT_EQ(reread.detail, 1);
 
@@ -236,7 +238,7 @@ LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-TEST(SaverContextMessages, PromptAndCloseReachTheWindow) {
+TEST(CloseProtocolMessages, PromptAndCloseReachTheWindow) {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = countingProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -245,18 +247,18 @@ TEST(SaverContextMessages, PromptAndCloseReachTheWindow) {
     HWND window = CreateWindowExA(0, "ContextProbe", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                   windowClass.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
-    SaverContext context;
-    context.window = window;
+    CloseProtocol protocol;
+    protocol.window = window;
 
-    context.beginPrompt();
-    EXPECT_TRUE(context.promptActive);
+    protocol.beginPrompt();
+    EXPECT_TRUE(protocol.promptActive);
     EXPECT_EQ(GetWindowLongPtrA(window, GWLP_USERDATA), 1);
-    context.endPrompt();
-    EXPECT_FALSE(context.promptActive);
+    protocol.endPrompt();
+    EXPECT_FALSE(protocol.promptActive);
     EXPECT_EQ(GetWindowLongPtrA(window, GWLP_USERDATA), 2);
 
-    context.requestClose();
-    EXPECT_TRUE(context.closeRequested);
+    protocol.requestClose();
+    EXPECT_TRUE(protocol.closeRequested);
     MSG message{};
     ASSERT_TRUE(PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
     EXPECT_EQ(message.wParam, 0u);

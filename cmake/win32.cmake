@@ -10,7 +10,7 @@ target_include_directories(gyrolith_platform_win32 PUBLIC ${root_include} ${gl_i
 target_link_libraries(gyrolith_platform_win32 PUBLIC winmm gdi32)
 
 # The Win32 host but its entry: window and loop, events, settings, dialog, password.
-add_library(gyrolith_host STATIC hosts/win32/password.cpp hosts/win32/run_mode.cpp
+add_library(gyrolith_host STATIC hosts/win32/password.cpp hosts/win32/win32_host.cpp
             hosts/win32/close_protocol.cpp hosts/win32/saver_settings.cpp hosts/win32/saver_window.cpp hosts/win32/settings_dialog.cpp
             hosts/win32/swap_interval.cpp hosts/win32/window_events.cpp)
 target_include_directories(gyrolith_host PUBLIC ${root_include})

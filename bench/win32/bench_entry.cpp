@@ -15,6 +15,7 @@
 #include "bench/common/run_steering.h"
 
 #include "core/session.h"
+#include "hosts/win32/win32_host.h"
 #include "hosts/win32/saver_settings.h"
 #include "hosts/win32/saver_window.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 void saverWindowSize(int& width, int& height) {
     RECT client{};
-    GetClientRect(saverWindow, &client);
+    GetClientRect(win32Host.window, &client);
     width = client.right - client.left;
     height = client.bottom - client.top;
 }

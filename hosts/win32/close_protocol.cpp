@@ -2,8 +2,6 @@
 
 #include "hosts/win32/saver_settings.h"
 
-CloseProtocol closeProtocol;
-
 void CloseProtocol::readPasswordDelay() {
     passwordDelay = 15;
     promptActive = FALSE;

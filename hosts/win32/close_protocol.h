@@ -21,5 +21,3 @@ struct CloseProtocol {
     BOOL promptActive = FALSE;
     BOOL closeRequested = FALSE;
 };
-
-extern CloseProtocol closeProtocol;

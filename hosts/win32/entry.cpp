@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "hosts/win32/win32_host.h"
 #include "hosts/win32/rules/command_line.h"
 #include "hosts/win32/password.h"
 #include "core/scene/random.h"
@@ -14,23 +15,23 @@
 #include "hosts/win32/settings_dialog.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-    seedRandom(saverRun.random, timeGetTime());
-    appInstance = instance;
+    seedRandom(win32Host.run.random, timeGetTime());
+    win32Host.instance = instance;
 
     const ParsedCommandLine parsed = parseCommandLine(GetCommandLineA(), sizeof(HWND) * CHAR_BIT);
-    runMode = parsed.mode;
+    win32Host.mode = parsed.mode;
     if (parsed.setsLargeTextures) {
-        saverRun.scene.useLargeTextures = parsed.largeTextures;
+        win32Host.run.scene.useLargeTextures = parsed.largeTextures;
     }
     HWND parent = parsed.ownerIsForeground
                       ? GetForegroundWindow()
                       : reinterpret_cast<HWND>(static_cast<UINT_PTR>(parsed.parent));
 
-    closeProtocol.readPasswordDelay();
-    saverSettings.read();
-    saverRun.scene.detailLevel = saverSettings.detail;
+    win32Host.close.readPasswordDelay();
+    win32Host.settings.read();
+    win32Host.run.scene.detailLevel = win32Host.settings.detail;
 
-    switch (runMode) {
+    switch (win32Host.mode) {
     case RunMode::Preview:
     case RunMode::Saver:
         runSaverWindow(parent, showCommand);

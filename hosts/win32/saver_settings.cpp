@@ -2,8 +2,6 @@
 // reported to the caller, which tells the user.
 #include "hosts/win32/saver_settings.h"
 
-SaverSettings saverSettings;
-
 const char* const systemSaverKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Screen Savers";
 const char* const saverSettingsKey = "Software\\Pellmark\\QUINTAROS\\gyrolith";
 

@@ -16,12 +16,9 @@ struct SaverSettings {
     std::int32_t detail = 2;       // 0 Low, 1 Middle, 2 High, as stored
 };
 
-// The run's settings, read by the entry, shown and changed by the dialog.
-extern SaverSettings saverSettings;
-
 extern const char* const systemSaverKey;
 extern const char* const saverSettingsKey;
 
-// Only a REG_DWORD (or, with binaryToo, a REG_BINARY) of exactly 4 bytes counts: a string's characters or a
-// shorter value read as a number would turn into a setting nobody chose.
+// Only a REG_DWORD (or, with binaryToo, a REG_BINARY) of exactly 4 bytes counts: a string's
+// characters or a shorter value read as a number would turn into a setting nobody chose.
 bool queryRegistryDword(HKEY key, const char* name, std::uint32_t& out, bool binaryToo);

@@ -1,3 +1,4 @@
+#include "hosts/win32/win32_host.h"
 #include "hosts/win32/saver_window.h"
 
 #include "core/render/view_setup.h"
@@ -16,10 +17,6 @@
 #include <cstdint>
 #include <vector>
 
-HINSTANCE appInstance = nullptr;
-HWND saverWindow = nullptr;
-SaverRun saverRun;
-
 namespace {
 
 // The set-up's failures: the box stays above everything until the user presses OK. The
@@ -27,8 +24,8 @@ namespace {
 // box's activation for a reason to close; the quit that its end posts is taken back, or it
 // would end the box's own loop at once.
 void showError(const char* text) {
-    if (saverWindow != nullptr) {
-        DestroyWindow(saverWindow);
+    if (win32Host.window != nullptr) {
+        DestroyWindow(win32Host.window);
         MSG quit{};
         PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     }
@@ -106,9 +103,9 @@ void followDisplayLayout() {
     const ScreenRect window = virtualScreen();
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
-    SetWindowPos(saverWindow, nullptr, window.left, window.top, width, height,
+    SetWindowPos(win32Host.window, nullptr, window.left, window.top, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    setViewSize(saverRun, width, height);
+    setViewSize(win32Host.run, width, height);
     chooseFrameViews(window);
 }
 
@@ -219,11 +216,11 @@ class DisplayPowerNotice {
 // Whether any of the preview can be seen: its parent shown (not hidden, not minimised) and
 // the window of some size.
 bool previewCanBeSeen() {
-    if (!IsWindowVisible(saverWindow) || IsIconic(GetAncestor(saverWindow, GA_ROOT))) {
+    if (!IsWindowVisible(win32Host.window) || IsIconic(GetAncestor(win32Host.window, GA_ROOT))) {
         return false;
     }
     RECT client{};
-    GetClientRect(saverWindow, &client);
+    GetClientRect(win32Host.window, &client);
     return client.right > client.left && client.bottom > client.top;
 }
 
@@ -255,13 +252,13 @@ struct WindowPlace {
     int left, top, width, height;
 };
 
-// Registers the class and opens saverWindow; false (a box shown where the class failed) when
+// Registers the class and opens win32Host.window; false (a box shown where the class failed) when
 // there is none.
 bool openSaverWindow(HWND parent, bool fullScreen, WindowPlace& place) {
     WNDCLASSA windowClass{};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = saverWindowProc;
-    windowClass.hInstance = appInstance;
+    windowClass.hInstance = win32Host.instance;
     windowClass.lpszClassName = "OpenGL";
     if (RegisterClassA(&windowClass) == 0) {
         showError("RegisterClass() failed:  Cannot register window class.");
@@ -286,10 +283,10 @@ bool openSaverWindow(HWND parent, bool fullScreen, WindowPlace& place) {
         windowParent = parent;
     }
 
-    saverWindow =
+    win32Host.window =
         CreateWindowExA(0, "OpenGL", "SaverWindow", style, place.left, place.top, place.width,
-                        place.height, windowParent, nullptr, appInstance, nullptr);
-    return saverWindow != nullptr;
+                        place.height, windowParent, nullptr, win32Host.instance, nullptr);
+    return win32Host.window != nullptr;
 }
 
 // A failure of the set-up after the running state was raised: the box, then the state lowered.
@@ -328,7 +325,7 @@ class CurrentContext {
     ~CurrentContext() {
         viewsFollowDisplay = false;
         wglMakeCurrent(nullptr, nullptr);
-        ReleaseDC(saverWindow, dc);
+        ReleaseDC(win32Host.window, dc);
         wglDeleteContext(context);
         if (fullScreen) {
             lowerSaverRunning();
@@ -344,7 +341,7 @@ class CurrentContext {
 
 // Messages first; between them a frame whenever one is wanted and due, until WM_QUIT.
 void runFrameLoop(HDC dc, bool fullScreen) {
-    const DisplayPowerNotice powerNotice(saverWindow);
+    const DisplayPowerNotice powerNotice(win32Host.window);
 
     FramePace pace;
     // A preview is the size of a stamp: half the frames are plenty.
@@ -362,7 +359,7 @@ void runFrameLoop(HDC dc, bool fullScreen) {
         }
         int steps = 1;
         if (saverFramesPaced) {
-            if (!framesWanted(fullScreen || previewCanBeSeen(), displayPower)) {
+            if (!framesWanted(fullScreen || previewCanBeSeen(), win32Host.displayPower)) {
                 // Nothing to draw for. The display's return comes as a message; a preview
                 // shown again is found by a look now and then.
                 wait.until(nowMicroseconds() + unseenLookMicroseconds);
@@ -376,9 +373,9 @@ void runFrameLoop(HDC dc, bool fullScreen) {
             steps = decision.steps;
         }
         if (frameViews.empty()) {
-            presentSaverFrame(saverRun, steps, frameTimeNow(), swapWindowBuffers, dc);
+            presentSaverFrame(win32Host.run, steps, frameTimeNow(), swapWindowBuffers, dc);
         } else {
-            presentSaverViews(saverRun, steps, frameTimeNow(), frameViews.data(),
+            presentSaverViews(win32Host.run, steps, frameTimeNow(), frameViews.data(),
                               static_cast<int>(frameViews.size()), frameViewGaps, swapWindowBuffers,
                               dc);
         }
@@ -388,7 +385,7 @@ void runFrameLoop(HDC dc, bool fullScreen) {
 } // namespace
 
 void runSaverWindow(HWND parent, int showCommand) {
-    const bool fullScreen = runMode == RunMode::Saver;
+    const bool fullScreen = win32Host.mode == RunMode::Saver;
     if (!fullScreen && !drawsIn(parent)) {
         return;
     }
@@ -403,19 +400,19 @@ void runSaverWindow(HWND parent, int showCommand) {
         setSaverRunning(TRUE);
         setBeforeProcessEnd(lowerSaverRunning);
     }
-    HDC dc = GetDC(saverWindow);
+    HDC dc = GetDC(win32Host.window);
     if (!setSaverPixelFormat(dc, fullScreen)) {
         return;
     }
 
     const CurrentContext context(dc, fullScreen);
-    startSaverScene(saverRun, place.width, place.height);
+    startSaverScene(win32Host.run, place.width, place.height);
     if (fullScreen) {
         chooseFrameViews(place.screen);
         viewsFollowDisplay = true;
     }
     // Started minimised, the full-screen saver would be a small window off the screen that no
     // key reaches: it is shown as the saver, whatever the show command.
-    ShowWindow(saverWindow, fullScreen ? SW_SHOW : showCommand);
+    ShowWindow(win32Host.window, fullScreen ? SW_SHOW : showCommand);
     runFrameLoop(dc, fullScreen);
 }

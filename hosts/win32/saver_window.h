@@ -4,11 +4,6 @@
 
 #include "core/session.h"
 
-extern HINSTANCE appInstance;
-extern HWND saverWindow;
-// The run the host owns, from the entry's seed to the last frame.
-extern SaverRun saverRun;
-
 // The pixel format the saver asks for: double-buffered RGBA of 32 bits with 24 depth bits.
 PIXELFORMATDESCRIPTOR saverPixelFormatRequest();
 

@@ -1,5 +1,6 @@
 // The shell's result is not checked: a link that no handler opens shows nothing. A store
 // that fails is told to the user, and the dialog stays open so that they can cancel.
+#include "hosts/win32/win32_host.h"
 #include "hosts/win32/settings_dialog.h"
 
 #include <objbase.h>
@@ -45,9 +46,9 @@ void openLink(HWND dialog, const char* address) {
 
 void showSettings(HWND dialog) {
     CheckDlgButton(dialog, IDC_MOUSE_CONTROL,
-                   saverSettings.mouseControl != 0 ? BST_CHECKED : BST_UNCHECKED);
+                   win32Host.settings.mouseControl != 0 ? BST_CHECKED : BST_UNCHECKED);
     // A stored level outside 0 to 2 is shown as no choice at all.
-    switch (saverSettings.detail) {
+    switch (win32Host.settings.detail) {
     case 0:
         CheckDlgButton(dialog, IDC_DETAIL_LOW, BST_CHECKED);
         break;
@@ -64,18 +65,18 @@ void showSettings(HWND dialog) {
 
 // False when the registry refused them; the scene's detail then stays as it was.
 bool storeSettings(HWND dialog) {
-    saverSettings.mouseControl = IsDlgButtonChecked(dialog, IDC_MOUSE_CONTROL) == BST_CHECKED;
+    win32Host.settings.mouseControl = IsDlgButtonChecked(dialog, IDC_MOUSE_CONTROL) == BST_CHECKED;
     if (IsDlgButtonChecked(dialog, IDC_DETAIL_LOW) == BST_CHECKED) {
-        saverSettings.detail = 0;
+        win32Host.settings.detail = 0;
     } else if (IsDlgButtonChecked(dialog, IDC_DETAIL_MIDDLE) == BST_CHECKED) {
-        saverSettings.detail = 1;
+        win32Host.settings.detail = 1;
     } else {
-        saverSettings.detail = 2; // no choice stores High
+        win32Host.settings.detail = 2; // no choice stores High
     }
-    if (!saverSettings.write()) {
+    if (!win32Host.settings.write()) {
         return false;
     }
-    saverRun.scene.detailLevel = saverSettings.detail;
+    win32Host.run.scene.detailLevel = win32Host.settings.detail;
     return true;
 }
 
@@ -136,8 +137,8 @@ void runSettingsDialog(HWND owner) {
                             ? initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
                             : E_FAIL;
     // The dialog manager refuses a handle that names no window; such a dialog has no owner.
-    DialogBoxParamA(appInstance, MAKEINTRESOURCEA(IDD_SETTINGS), IsWindow(owner) ? owner : nullptr,
-                    settingsDialogProc, 0);
+    DialogBoxParamA(win32Host.instance, MAKEINTRESOURCEA(IDD_SETTINGS),
+                    IsWindow(owner) ? owner : nullptr, settingsDialogProc, 0);
     if (SUCCEEDED(com)) {
         uninitialize();
     }

@@ -7,12 +7,12 @@
 // What OK tells the user when the registry refuses the settings.
 extern const char settingsNotStoredText[];
 
-// Dialog procedure of resource 104. Reads mouseControl and detail of saverSettings when the
+// Dialog procedure of resource 104. Reads mouseControl and detail of win32Host.settings when the
 // dialog opens; OK stores both through SaverSettings::write and hands the detail to the scene;
 // where the store fails it says so in a message box and the dialog stays open.
 INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Runs dialog 104 of appInstance modally with `owner` as its owner, COM initialised for the
+// Runs dialog 104 of win32Host.instance modally with `owner` as its owner, COM initialised for the
 // shell's sake, and returns when OK or Cancel has ended it. Null, or a handle that names no window,
 // gives a dialog without owner. The dialog's result is of no use to the caller.
 void runSettingsDialog(HWND owner);

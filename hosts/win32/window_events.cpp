@@ -1,6 +1,7 @@
 // In the full-screen saver a key other than Enter, the middle button, the loss of activation
 // and (with mouse control off) a mouse move each request a close; the close itself asks for
 // the password once the delay has passed. The preview ends only when the system closes it.
+#include "hosts/win32/win32_host.h"
 #include "hosts/win32/window_events.h"
 
 #include <cstring>
@@ -13,11 +14,6 @@
 #include "core/session.h"
 #include "hosts/win32/saver_window.h"
 
-POINT dragAnchor = {0, 0};
-bool leftDragging = false;
-bool rightDragging = false;
-std::int32_t mouseMoveCount = 0;
-DisplayPower displayPower = DisplayPower::On;
 const GUID consoleDisplayState = {
     0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 BOOL(WINAPI* readCursorPosition)(LPPOINT) = GetCursorPos;
@@ -25,14 +21,15 @@ BOOL(WINAPI* readCursorPosition)(LPPOINT) = GetCursorPos;
 namespace {
 
 bool saverInputCounts() {
-    return runMode == RunMode::Saver && !closeProtocol.promptActive;
+    return win32Host.mode == RunMode::Saver && !win32Host.close.promptActive;
 }
 
 // A close message in the full-screen saver. The request flag is never cleared, so after a
 // refused password the next close, from whoever, runs this again.
 void applyCloseRule(HWND window) {
-    switch (closeAction(closeProtocol.closeRequested != FALSE, closeProtocol.promptActive != FALSE,
-                        GetTickCount(), closeProtocol.startTick, closeProtocol.passwordDelay)) {
+    switch (closeAction(win32Host.close.closeRequested != FALSE,
+                        win32Host.close.promptActive != FALSE, GetTickCount(),
+                        win32Host.close.startTick, win32Host.close.passwordDelay)) {
     case CloseAction::Ignore:
         break;
     case CloseAction::Destroy:
@@ -40,9 +37,9 @@ void applyCloseRule(HWND window) {
         break;
     case CloseAction::AskPassword: {
         // The prompt runs a modal loop; meanwhile this procedure sees promptActive set.
-        closeProtocol.beginPrompt();
+        win32Host.close.beginPrompt();
         const std::int32_t allowed = verifyPassword(window);
-        closeProtocol.endPrompt();
+        win32Host.close.endPrompt();
         if (allowed != 0) {
             DestroyWindow(window);
         }
@@ -59,24 +56,24 @@ void applyMoveRule() {
     if (!readCursorPosition(&position)) {
         return;
     }
-    const int dx = cursorStep(dragAnchor.x, position.x);
-    const int dy = cursorStep(dragAnchor.y, position.y);
-    if (saverSettings.mouseControl == 0) {
-        const std::int32_t earlierMoves = mouseMoveCount;
-        mouseMoveCount = countedMove(mouseMoveCount);
+    const int dx = cursorStep(win32Host.dragAnchor.x, position.x);
+    const int dy = cursorStep(win32Host.dragAnchor.y, position.y);
+    if (win32Host.settings.mouseControl == 0) {
+        const std::int32_t earlierMoves = win32Host.mouseMoveCount;
+        win32Host.mouseMoveCount = countedMove(win32Host.mouseMoveCount);
         if (moveRequestsClose(earlierMoves, dx, dy)) {
-            closeProtocol.requestClose();
+            win32Host.close.requestClose();
         }
     }
     // The drag handlers see every step, the one that requested a close included.
-    saverDrag(saverRun, leftDragging, rightDragging, dx, dy);
-    dragAnchor = position;
+    saverDrag(win32Host.run, win32Host.leftDragging, win32Host.rightDragging, dx, dy);
+    win32Host.dragAnchor = position;
 }
 
 void anchorAtCursor() {
     POINT position{};
     if (readCursorPosition(&position)) {
-        dragAnchor = position;
+        win32Host.dragAnchor = position;
     }
 }
 
@@ -85,8 +82,8 @@ void anchorAtCursor() {
 LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        closeProtocol.window = window;
-        closeProtocol.startTick = GetTickCount();
+        win32Host.close.window = window;
+        win32Host.close.startTick = GetTickCount();
         break;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -95,11 +92,11 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:
         if (saverInputCounts() && losesActivation(wParam)) {
-            closeProtocol.requestClose();
+            win32Host.close.requestClose();
         }
         break;
     case WM_CLOSE:
-        if (runMode == RunMode::Saver) {
+        if (win32Host.mode == RunMode::Saver) {
             applyCloseRule(window);
             return 0;
         }
@@ -116,8 +113,8 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_KEYDOWN:
     case WM_MBUTTONDOWN:
         // One handling for both: the middle button's wParam holds MK_MBUTTON, never 13.
-        if (saverKeyPressed(saverRun, wParam == VK_RETURN, saverInputCounts())) {
-            closeProtocol.requestClose();
+        if (saverKeyPressed(win32Host.run, wParam == VK_RETURN, saverInputCounts())) {
+            win32Host.close.requestClose();
         }
         break;
     case WM_POWERBROADCAST:
@@ -127,7 +124,7 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
                 setting->DataLength >= sizeof(DWORD)) {
                 DWORD data = 0;
                 std::memcpy(&data, setting->Data, sizeof data);
-                displayPower = displayPowerFromConsoleState(data);
+                win32Host.displayPower = displayPowerFromConsoleState(data);
             }
             return TRUE;
         }
@@ -136,11 +133,11 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         // The display's power, as systems before the notification above report it; the
         // default procedure still does what was asked.
         if ((wParam & 0xFFF0) == SC_MONITORPOWER) {
-            displayPower = displayPowerFromMonitorPower(lParam);
+            win32Host.displayPower = displayPowerFromMonitorPower(lParam);
         }
         // Alt+F4, a system request to start a screen saver, and whatever would minimise, move
         // or resize the full-screen window are swallowed.
-        if (runMode == RunMode::Saver && swallowsSystemCommand(wParam)) {
+        if (win32Host.mode == RunMode::Saver && swallowsSystemCommand(wParam)) {
             return 0;
         }
         break;
@@ -150,23 +147,23 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         }
         break;
     case WM_DISPLAYCHANGE:
-        if (runMode == RunMode::Saver) {
+        if (win32Host.mode == RunMode::Saver) {
             followDisplayLayout();
         }
         break;
     case WM_LBUTTONDOWN:
-        leftDragging = true;
+        win32Host.leftDragging = true;
         anchorAtCursor();
         break;
     case WM_LBUTTONUP:
-        leftDragging = false;
+        win32Host.leftDragging = false;
         break;
     case WM_RBUTTONDOWN:
-        rightDragging = true;
+        win32Host.rightDragging = true;
         anchorAtCursor();
         break;
     case WM_RBUTTONUP:
-        rightDragging = false;
+        win32Host.rightDragging = false;
         break;
     default:
         break;

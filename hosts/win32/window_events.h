@@ -6,14 +6,7 @@
 
 #include "hosts/win32/rules/display_power.h"
 
-// Input state, all of it process-wide and starting at zero.
-extern POINT dragAnchor;            // screen pixels: the last handled move or button press
-extern bool leftDragging;           // the left button went down and has not come up
-extern bool rightDragging;          // the same for the right button
-extern std::int32_t mouseMoveCount; // moves the move rule saw with mouse control off
-
-// What the display shows, as the system last reported it; On until it reports.
-extern DisplayPower displayPower;
+// Its input state and the display's power are the host's (win32_host.h).
 // GUID_CONSOLE_DISPLAY_STATE, written out so that no GUID library is linked for it.
 extern const GUID consoleDisplayState;
 

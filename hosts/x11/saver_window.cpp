@@ -35,12 +35,6 @@ volatile sig_atomic_t endRequested = 0;
 volatile sig_atomic_t startingUp = 1;
 int wakePipe[2] = {-1, -1};
 
-// X errors come in while events are read, before the DestroyNotify queued ahead of them has
-// been handled: the loop decides later whether the window is gone or the error is real.
-bool errorSeen = false;
-bool ignoreErrors = false;
-XErrorEvent firstError{};
-
 // Ends the process by `number` with its default action, as a daemon that stops its hacks by
 // a signal expects to see them end. Async-signal-safe.
 void dieBySignal(int number) {
@@ -72,6 +66,33 @@ void onEndSignal(int number) {
 // The X connection's socket, for the fault handler; -1 until it is open.
 volatile sig_atomic_t connectionDescriptor = -1;
 
+// The host's own state, but for what the signal handlers must reach (above).
+struct Host {
+    Display* display = nullptr;
+    Window window = 0;
+    bool own = false;
+    int width = 0;
+    int height = 0;
+    GLXContext context = nullptr;
+    Atom deleteWindow = 0;
+    bool showFps = false;
+    bool closeRequested = false;
+    bool windowLost = false;
+    bool leftHeld = false;
+    bool rightHeld = false;
+    int anchorX = 0;
+    int anchorY = 0;
+    SaverRun run; // what the scene keeps from frame to frame
+
+    // X errors come in while events are read, before the DestroyNotify queued ahead of them
+    // has been handled: the loop decides later whether the window is gone or the error is real.
+    bool errorSeen = false;
+    bool ignoreErrors = false;
+    XErrorEvent firstError{};
+};
+
+Host host;
+
 // The GLX library reads replies it did not get when the server goes away during its first
 // calls (Mesa faults inside glXGetConfig then): a fault once the server is gone is that loss.
 // Any other fault stays what it is. Async-signal-safe.
@@ -92,9 +113,9 @@ void onFault(int number) {
 }
 
 int onXError(Display*, XErrorEvent* error) {
-    if (!ignoreErrors && !errorSeen) {
-        errorSeen = true;
-        firstError = *error;
+    if (!host.ignoreErrors && !host.errorSeen) {
+        host.errorSeen = true;
+        host.firstError = *error;
     }
     return 0;
 }
@@ -120,26 +141,6 @@ std::uint64_t nowMicroseconds() {
            static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
 }
 
-struct Host {
-    Display* display = nullptr;
-    Window window = 0;
-    bool own = false;
-    int width = 0;
-    int height = 0;
-    GLXContext context = nullptr;
-    Atom deleteWindow = 0;
-    bool showFps = false;
-    bool closeRequested = false;
-    bool windowLost = false;
-    bool leftHeld = false;
-    bool rightHeld = false;
-    int anchorX = 0;
-    int anchorY = 0;
-    SaverRun run; // what the scene keeps from frame to frame
-};
-
-Host host;
-
 // A round trip: a connection that broke on the way, in Xlib or inside the GLX library, ends
 // the process here through onXIOError, with that reason.
 void checkConnection() {
@@ -154,17 +155,17 @@ void failStep(const char* text) {
 
 // Whether the window still exists, asked after every error that came in.
 bool windowExists() {
-    ignoreErrors = true;
+    host.ignoreErrors = true;
     XWindowAttributes attributes{};
     const bool exists = XGetWindowAttributes(host.display, host.window, &attributes) != 0;
     XSync(host.display, False);
-    ignoreErrors = false;
+    host.ignoreErrors = false;
     return exists;
 }
 
 // False ends the loop: the window is gone (a normal end) or an X error was real (a failure).
 bool settleErrors(int& status) {
-    if (!errorSeen) {
+    if (!host.errorSeen) {
         return true;
     }
     if (endRequested != 0) {
@@ -172,15 +173,15 @@ bool settleErrors(int& status) {
         return false;
     }
     XSync(host.display, False);
-    errorSeen = false;
+    host.errorSeen = false;
     if (!windowExists()) {
         host.windowLost = true;
         return false;
     }
     char text[160] = "";
-    XGetErrorText(host.display, firstError.error_code, text, sizeof text);
-    std::fprintf(stderr, "gyrolith: X error: %s (request %d.%d)\n", text, firstError.request_code,
-                 firstError.minor_code);
+    XGetErrorText(host.display, host.firstError.error_code, text, sizeof text);
+    std::fprintf(stderr, "gyrolith: X error: %s (request %d.%d)\n", text,
+                 host.firstError.request_code, host.firstError.minor_code);
     status = 1;
     return false;
 }
@@ -378,7 +379,7 @@ int runLoop(std::uint32_t delay) {
 
 void tearDown() {
     // Whatever the server says about a window that is already gone is no failure now.
-    ignoreErrors = true;
+    host.ignoreErrors = true;
     glXMakeCurrent(host.display, None, nullptr);
     glXDestroyContext(host.display, host.context);
     if (host.own && !host.windowLost) {
@@ -457,7 +458,7 @@ XVisualInfo* openHostWindow(const WindowChoice& choice) {
                                                   : static_cast<Window>(choice.id);
     visual = visualOfWindow(host.window, host.width, host.height);
     checkConnection();
-    errorSeen = false;
+    host.errorSeen = false;
     if (visual == nullptr) {
         std::fprintf(stderr, "gyrolith: no window 0x%lx on this display\n", host.window);
         return nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/win32/win32_host.h"
 #include "hosts/win32/close_protocol.h"
 #include "hosts/win32/saver_settings.h"
 #include "hosts/win32/saver_window.h"
@@ -73,7 +74,7 @@ struct StoredSettings {
 class SettingsDialog : public ::testing::Test {
   protected:
     void SetUp() override {
-        appInstance = module();
+        win32Host.instance = module();
         fresh();
     }
     void TearDown() override { fresh(); }
@@ -86,7 +87,7 @@ class SettingsDialog : public ::testing::Test {
         }
         RegDeleteTreeA(HKEY_CURRENT_USER, settingsKey);
         RegDeleteKeyA(HKEY_CURRENT_USER, settingsKey);
-        saverRun.scene.detailLevel = -5;
+        win32Host.run.scene.detailLevel = -5;
     }
 
     // Stores what `settings` names, then reads the context as the entry does.
@@ -98,10 +99,10 @@ class SettingsDialog : public ::testing::Test {
         if (settings.detail >= 0) {
             storeDword("Detail", static_cast<DWORD>(settings.detail));
         }
-        closeProtocol = CloseProtocol{};
-        saverSettings = SaverSettings{};
-        closeProtocol.readPasswordDelay();
-        saverSettings.read();
+        win32Host.close = CloseProtocol{};
+        win32Host.settings = SaverSettings{};
+        win32Host.close.readPasswordDelay();
+        win32Host.settings.read();
     }
 
     // A modeless instance, for looking at the controls; it stays hidden, as its template has
@@ -361,9 +362,9 @@ TEST_F(SettingsDialog, OkStoresBothSettingsAndTheSceneDetail) {
             EXPECT_EQ(detail.type, static_cast<DWORD>(REG_DWORD));
             EXPECT_EQ(rotate.value, c.rotate);
             EXPECT_EQ(detail.value, c.detail);
-            EXPECT_EQ(saverSettings.mouseControl, static_cast<std::int32_t>(c.rotate));
-            EXPECT_EQ(saverSettings.detail, static_cast<std::int32_t>(c.detail));
-            EXPECT_EQ(saverRun.scene.detailLevel, static_cast<std::int32_t>(c.detail));
+            EXPECT_EQ(win32Host.settings.mouseControl, static_cast<std::int32_t>(c.rotate));
+            EXPECT_EQ(win32Host.settings.detail, static_cast<std::int32_t>(c.detail));
+            EXPECT_EQ(win32Host.run.scene.detailLevel, static_cast<std::int32_t>(c.detail));
         }
     }
 }
@@ -383,8 +384,8 @@ TEST_F(SettingsDialog, CancelEscapeAndCloseBoxStoreNothing) {
         for (bool withStoredKey : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (withStoredKey ? ", stored 1 and 1" : ", no key"));
             startWith(withStoredKey ? StoredSettings{1, 1} : StoredSettings{-1, -1});
-            const std::int32_t mouseBefore = saverSettings.mouseControl;
-            const std::int32_t detailBefore = saverSettings.detail;
+            const std::int32_t mouseBefore = win32Host.settings.mouseControl;
+            const std::int32_t detailBefore = win32Host.settings.detail;
 
             // The user changes both settings and then backs out.
             EXPECT_EQ(runScripted({click(mouseBox), click(lowButton), c.ending}), IDCANCEL);
@@ -394,9 +395,9 @@ TEST_F(SettingsDialog, CancelEscapeAndCloseBoxStoreNothing) {
             } else {
                 EXPECT_FALSE(settingsKeyExists());
             }
-            EXPECT_EQ(saverSettings.mouseControl, mouseBefore);
-            EXPECT_EQ(saverSettings.detail, detailBefore);
-            EXPECT_EQ(saverRun.scene.detailLevel, -5);
+            EXPECT_EQ(win32Host.settings.mouseControl, mouseBefore);
+            EXPECT_EQ(win32Host.settings.detail, detailBefore);
+            EXPECT_EQ(win32Host.run.scene.detailLevel, -5);
         }
     }
 }
@@ -462,7 +463,7 @@ TEST_F(SettingsDialog, OkThatCannotStoreSaysSoAndStaysOpen) {
     EXPECT_EQ(errorBoxText, settingsNotStoredText);
     EXPECT_TRUE(dialogOpenAfterBox);
     EXPECT_FALSE(settingsKeyExists());
-    EXPECT_EQ(saverRun.scene.detailLevel, -5);
+    EXPECT_EQ(win32Host.run.scene.detailLevel, -5);
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Pellmark");
 }
 

@@ -1,3 +1,0 @@
-#include "hosts/win32/run_mode.h"
-
-RunMode runMode = RunMode::None;

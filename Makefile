@@ -83,7 +83,7 @@ run-linux: deps linux
 install:
 	@test -x build/linux/gyrolith || { echo "install: build/linux/gyrolith is missing; run make linux" >&2; exit 1; }
 	install -D -m 755 build/linux/gyrolith $(DESTDIR)$(PREFIX)/libexec/xscreensaver/gyrolith
-	install -D -m 644 x11host/gyrolith.xml $(DESTDIR)$(PREFIX)/share/xscreensaver/config/gyrolith.xml
+	install -D -m 644 hosts/x11/gyrolith.xml $(DESTDIR)$(PREFIX)/share/xscreensaver/config/gyrolith.xml
 	install -D -m 644 -t $(DESTDIR)$(PREFIX)/share/doc/gyrolith LICENSE LICENSE.freeglut
 
 deb: deps linux

@@ -182,7 +182,7 @@ def parts_table(results):
     say("### Where the frame goes")
     say()
     say("Detail 2, night, 1920 x 1080: each pass's cost is the whole frame less the frame with "
-        "that pass left out (its drawing skipped by the core's own frame, `framePasses`; its "
+        "that pass left out (its drawing skipped by the core's own frame, `SaverRun::passes`; its "
         "state calls still made), over the clear-only frame; the rest is the camera, the "
         "lights and what the driver does once a frame however little is drawn.")
     say()

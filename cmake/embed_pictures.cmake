@@ -1,6 +1,6 @@
 # Writes a C++ source holding the given bitmap files as byte arrays.
 # -DOUT=file -DPICTURES="id=path;id=path"
-set(body "// Generated from resources/; do not edit.\n#include \"embedded_pictures.h\"\n\nnamespace {\n")
+set(body "// Generated from resources/; do not edit.\n#include \"platform/common/embedded_pictures.h\"\n\nnamespace {\n")
 set(table "")
 string(REPLACE "|" ";" PICTURES "${PICTURES}")
 foreach(entry IN LISTS PICTURES)

@@ -14,7 +14,3 @@ struct LocalTime {
 // The local time of day as the system applies time zone and daylight saving.
 // False when the time cannot be had or converted; `out` is then untouched.
 bool localTimeOfDay(LocalTime& out);
-
-// While held, both services answer what the system said at the moment of the hold, so that
-// every view of one frame shows the same moment. Releasing lets them follow the system again.
-void holdClock(bool held);

@@ -2,7 +2,7 @@
 // test: ./build/native/camera_table > tests/support/camera_table_expected.inc
 #include <cstdio>
 
-#include "camera_table.h"
+#include "tests/support/camera_table.h"
 
 int main() {
     std::printf("// Written by the camera_table tool from the native build; do not edit.\n");

@@ -6,17 +6,21 @@
 #include <cstdlib>
 #include <vector>
 
-#include "atmosphere.h"
-#include "camera.h"
-#include "fake_clock.h"
-#include "frame.h"
-#include "gl.h"
+#include "core/render/view_setup.h"
+#include "core/render/camera.h"
+#include "platform/fake/fake_clock.h"
+#include "core/render/frame.h"
+#include "platform/gl.h"
 
 #include <GL/freeglut_std.h>
-#include "random.h"
-#include "scene_state.h"
+#include "core/scene/random.h"
+#include "core/render/saver_run.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
+
+SaverRun run;
 
 bool writePpm(const char* path, int width, int height, const std::vector<unsigned char>& rgb) {
     std::FILE* file = std::fopen(path, "wb");
@@ -61,22 +65,22 @@ int main(int argc, char** argv) {
 
     setFakeMilliseconds(ms);
     setFakeLocalTime(true, LocalTime{10, 8, 30});
-    scene.useLargeTextures = true;
-    seedRandom(1);
-    setupView(width, height);
-    if (scene.dayMode != day) {
-        toggleDayNight();
+    run.scene.useLargeTextures = true;
+    seedRandom(run.random, 1);
+    setupView(run, width, height);
+    if (run.scene.dayMode != day) {
+        toggleDayNight(run.scene);
     }
 
     // The phase starts at 0, where the automatic pitch is at its top of 170 degrees.
-    animPhaseStarted = true;
-    scene.animPhase = 0.0;
-    scene.pitchAccum = pitch - 170.0f;
-    scene.cameraYaw = yaw;
-    scene.yawSpeed = 0.0f;
-    scene.zoom = zoom;
+    run.animPhaseStarted = true;
+    run.scene.animPhase = 0.0;
+    run.scene.pitchAccum = pitch - 170.0f;
+    run.scene.cameraYaw = yaw;
+    run.scene.yawSpeed = 0.0f;
+    run.scene.zoom = zoom;
     for (int i = 0; i < frames; ++i) {
-        renderFrame();
+        renderFrame(run, frameTimeNow());
     }
 
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);

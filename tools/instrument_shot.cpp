@@ -1,23 +1,27 @@
 // Draws the instrument alone, its shadow on a plain floor and then the lit, mirrored
 // instrument, with the frame's camera and light 0 at phase 0, and writes a binary PPM: a look
-// at the instrument without the rest of the scene.
+// at the instrument without the rest of the run.scene.
 //   instrument_shot OUT.ppm day|night PITCH YAW [HH MM SS [SPIN]]
 // PITCH and YAW in degrees; the followers are set on them, so the face looks at the camera.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "atmosphere.h"
-#include "fake_clock.h"
-#include "gl.h"
+#include "core/render/view_setup.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/gl.h"
 
 #include <GL/freeglut_std.h>
-#include "instrument_motion.h"
-#include "instrument_passes.h"
-#include "random.h"
-#include "scene_state.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/render/instrument_passes.h"
+#include "core/scene/random.h"
+#include "core/render/saver_run.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
+
+SaverRun run;
 
 constexpr int width = 640;
 constexpr int height = 480;
@@ -39,7 +43,7 @@ void drawFloor() {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
-    glColor4f(scene.dayMode ? 0.85f : 0.25f, scene.dayMode ? 0.85f : 0.25f, 0.8f, 1.0f);
+    glColor4f(run.scene.dayMode ? 0.85f : 0.25f, run.scene.dayMode ? 0.85f : 0.25f, 0.8f, 1.0f);
     glBegin(GL_QUADS);
     glVertex3f(-12, 0, -12);
     glVertex3f(-12, 0, 12);
@@ -60,28 +64,28 @@ int main(int argc, char** argv) {
     glutInitWindowSize(width, height);
     glutCreateWindow("instrument_shot");
 
-    seedRandom(1);
-    scene.useLargeTextures = true;
-    scene.detailLevel = 2;
-    setupView(width, height);
-    if ((argv[2][0] == 'd') != scene.dayMode) {
-        toggleDayNight();
+    seedRandom(run.random, 1);
+    run.scene.useLargeTextures = true;
+    run.scene.detailLevel = 2;
+    setupView(run, width, height);
+    if ((argv[2][0] == 'd') != run.scene.dayMode) {
+        toggleDayNight(run.scene);
     }
     const float pitch = static_cast<float>(std::atof(argv[3]));
     const float yaw = static_cast<float>(std::atof(argv[4]));
     const LocalTime time{argc > 5 ? std::atoi(argv[5]) : 10, argc > 6 ? std::atoi(argv[6]) : 9,
                          argc > 7 ? std::atoi(argv[7]) : 30};
     setFakeLocalTime(true, time);
-    sampleClock();
-    scene.spinAngle = argc > 8 ? static_cast<float>(std::atof(argv[8])) : 0.4f;
-    scene.cameraYaw = yaw;
-    scene.cameraPitch = pitch;
-    yawFollower = GimbalFollower{yaw, false};
-    pitchFollower = GimbalFollower{pitch, false};
+    sampleClock(run.scene, frameTimeNow());
+    run.scene.spinAngle = argc > 8 ? static_cast<float>(std::atof(argv[8])) : 0.4f;
+    run.scene.cameraYaw = yaw;
+    run.scene.cameraPitch = pitch;
+    run.yawFollower = GimbalFollower{yaw, false};
+    run.pitchFollower = GimbalFollower{pitch, false};
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(setupPerspective);
+    glLoadMatrixd(run.perspective);
     glTranslated(0, -5, -30);
     glTranslated(0, 6, 0);
     glRotatef(pitch, 1, 0, 0);
@@ -108,8 +112,8 @@ int main(int argc, char** argv) {
     glEnable(GL_CULL_FACE);
     glEnable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
-    drawShadowPass(light0);
-    drawInstrumentPass();
+    drawShadowPass(run, light0);
+    drawInstrumentPass(run);
     glFinish();
 
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);

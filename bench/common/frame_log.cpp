@@ -1,4 +1,4 @@
-#include "frame_log.h"
+#include "bench/common/frame_log.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,20 +1,18 @@
-// Mirrors what a process start leaves behind before setupView: every value at its start value.
-#include "fresh_run.h"
+// Mirrors what a process start leaves behind before setupView: every value at its start value,
+// and no display lists of the solids.
+#include "bench/common/fresh_run.h"
 
-#include "atmosphere.h"
-#include "camera.h"
-#include "instrument_motion.h"
-#include "random.h"
-#include "scene_state.h"
+#include "core/scene/random.h"
+#include "core/instrument/solids.h"
+#include "core/render/view_setup.h"
 
-void startFreshRun(int width, int height, std::uint32_t seed) {
-    SceneState fresh;
-    fresh.detailLevel = scene.detailLevel;
-    fresh.useLargeTextures = scene.useLargeTextures;
-    scene = fresh;
-    yawFollower = GimbalFollower{};
-    pitchFollower = GimbalFollower{};
-    animPhaseStarted = false;
-    seedRandom(seed);
-    setupView(width, height);
+void startFreshRun(SaverRun& run, int width, int height, std::uint32_t seed) {
+    SaverRun fresh;
+    fresh.scene.detailLevel = run.scene.detailLevel;
+    fresh.scene.useLargeTextures = run.scene.useLargeTextures;
+    fresh.passes = run.passes;
+    seedRandom(fresh.random, seed);
+    run = fresh;
+    forgetSolids();
+    setupView(run, width, height);
 }

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
-// With the run's rendering context current: clears the scene, the followers and the camera's
-// first-frame flag, keeps `detailLevel` and `useLargeTextures`, seeds the generator and runs
+#include "core/render/saver_run.h"
+
+// With the run's rendering context current: starts `run` afresh, keeping its `detailLevel`,
+// `useLargeTextures` and passes, seeds its generator, forgets the solids' lists and runs
 // setupView. The textures of an earlier start are the caller's to delete first.
-void startFreshRun(int width, int height, std::uint32_t seed);
+void startFreshRun(SaverRun& run, int width, int height, std::uint32_t seed);

@@ -1,14 +1,14 @@
-#include "run_steering.h"
+#include "bench/common/run_steering.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "atmosphere.h"
-#include "frame_passes.h"
-#include "fresh_run.h"
-#include "gl.h"
-#include "scene_state.h"
+#include "core/render/view_setup.h"
+#include "core/render/frame_passes.h"
+#include "bench/common/fresh_run.h"
+#include "platform/gl.h"
+#include "core/session.h"
 
 namespace {
 
@@ -18,13 +18,13 @@ std::uint32_t restartSeed = 0;
 bool firstFrame = true;
 void (*sizeOfWindow)(int& width, int& height) = nullptr;
 
-void restartScene() {
+void restartScene(SaverRun& run) {
     int width = 0;
     int height = 0;
     sizeOfWindow(width, height);
-    const GLuint textures[2] = {scene.envTexture, scene.marbleTexture};
+    const GLuint textures[2] = {run.scene.envTexture, run.scene.marbleTexture};
     glDeleteTextures(2, textures);
-    startFreshRun(width, height, restartSeed);
+    startFreshRun(run, width, height, restartSeed);
 }
 
 } // namespace
@@ -60,20 +60,20 @@ bool beginRunSteering(void (*windowSize)(int& width, int& height)) {
         }
     }
     if (const char* left = std::getenv("GYROLITH_BENCH_LEAVE_OUT")) {
-        return passesWithout(left, framePasses);
+        return passesWithout(left, saverFramePasses);
     }
     return true;
 }
 
-void steerRun() {
+void steerRun(SaverRun& run) {
     if (firstFrame) {
         firstFrame = false;
         if (restartPending) {
-            restartScene();
+            restartScene(run);
         }
     }
-    if (wantedDay >= 0 && scene.dayMode != (wantedDay == 1)) {
+    if (wantedDay >= 0 && run.scene.dayMode != (wantedDay == 1)) {
         // What the Enter key does between two frames.
-        toggleDayNight();
+        toggleDayNight(run.scene);
     }
 }

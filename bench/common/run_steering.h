@@ -6,13 +6,15 @@
 //                              "instrument" (frame_passes.h)
 #pragma once
 
+#include "core/render/saver_run.h"
+
 // The pass named `name`, as a mask of the passes drawn without it; false for another name.
 bool passesWithout(const char* name, unsigned& passes);
 
-// Reads the environment and leaves out the pass asked for; false when it names no pass, so
-// that a misspelt name never passes for the whole frame. `windowSize` gives the drawing
-// window's size in pixels for a restart.
+// Reads the environment and leaves out of saverFramePasses the pass asked for; false when it
+// names no pass, so that a misspelt name never passes for the whole frame. `windowSize` gives the
+// drawing window's size in pixels for a restart.
 bool beginRunSteering(void (*windowSize)(int& width, int& height));
 
 // After every presented frame, with the rendering context current.
-void steerRun();
+void steerRun(SaverRun& run);

@@ -4,11 +4,11 @@
 // step each: what it measures is a frame's cost.
 #undef main
 
-#include "frame_log.h"
-#include "gl.h"
-#include "process_end.h"
-#include "run_steering.h"
-#include "saver_session.h"
+#include "bench/common/frame_log.h"
+#include "platform/gl.h"
+#include "platform/process_end.h"
+#include "bench/common/run_steering.h"
+#include "core/session.h"
 
 int gyrolithMain(int argc, char** argv);
 
@@ -22,11 +22,11 @@ void viewportSize(int& width, int& height) {
     height = viewport[3];
 }
 
-void onFramePresented(int steps) {
+void onFramePresented(SaverRun& run, int steps) {
     if (logPresentedFrame(steps)) {
         endProcess(0);
     }
-    steerRun();
+    steerRun(run);
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 
 #include <cstdio>
 
-#include "frame_log.h"
-#include "gl_extensions.h"
+#include "bench/common/frame_log.h"
+#include "platform/shared/gl_extensions.h"
 
 int main() {
     beginFrameLog();

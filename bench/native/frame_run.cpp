@@ -17,20 +17,24 @@
 #include <string>
 #include <vector>
 
-#include "atmosphere.h"
-#include "fake_clock.h"
-#include "frame.h"
-#include "frame_log.h"
-#include "frame_passes.h"
-#include "fresh_run.h"
-#include "gl.h"
-#include "monitor_layout.h"
-#include "run_steering.h"
-#include "scene_state.h"
+#include "core/render/view_setup.h"
+#include "platform/fake/fake_clock.h"
+#include "core/render/frame.h"
+#include "bench/common/frame_log.h"
+#include "core/render/frame_passes.h"
+#include "bench/common/fresh_run.h"
+#include "platform/gl.h"
+#include "hosts/win32/rules/monitor_layout.h"
+#include "bench/common/run_steering.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 #include <GL/freeglut_std.h>
 
 namespace {
+
+// The run the measured frames step and draw.
+SaverRun run;
 
 // The measuring saver is given the same seed: both follow one camera path.
 constexpr std::uint32_t benchSeed = 1;
@@ -53,14 +57,14 @@ int openWindow(int width, int height) {
 // A fresh scene as the saver's full-screen run makes it: large pictures, the bench's seed,
 // the detail set before setupView derives the tessellation, the atmosphere as Enter sets it.
 void startScene(int width, int height, int detail, bool day) {
-    scene.detailLevel = detail;
-    scene.useLargeTextures = true;
+    run.scene.detailLevel = detail;
+    run.scene.useLargeTextures = true;
     clockMs = 0;
     setFakeMilliseconds(clockMs);
     setFakeLocalTime(true, LocalTime{10, 8, 30});
-    startFreshRun(width, height, benchSeed);
-    if (scene.dayMode != day) {
-        toggleDayNight();
+    startFreshRun(run, width, height, benchSeed);
+    if (run.scene.dayMode != day) {
+        toggleDayNight(run.scene);
     }
 }
 
@@ -68,9 +72,10 @@ void presentSceneFrame() {
     clockMs += 16;
     setFakeMilliseconds(clockMs);
     if (views.empty()) {
-        renderFrame();
+        renderFrame(run, frameTimeNow());
     } else {
-        renderFrameViews(views.data(), static_cast<int>(views.size()), viewGaps);
+        renderFrameViews(run, frameTimeNow(), views.data(), static_cast<int>(views.size()),
+                         viewGaps);
     }
     glutSwapBuffers();
 }
@@ -103,7 +108,7 @@ int profile(int width, int height, int frames, int warmup) {
     const char* names[] = {"full:0", "full:1", "full:2"};
     for (int detail = 0; detail <= 2; ++detail) {
         if (detail > 0) {
-            const GLuint textures[2] = {scene.envTexture, scene.marbleTexture};
+            const GLuint textures[2] = {run.scene.envTexture, run.scene.marbleTexture};
             glDeleteTextures(2, textures);
         }
         startScene(width, height, detail, false);
@@ -139,7 +144,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "full" && (argc == 5 || argc == 6) && parseSize(argv[2], width, height) &&
         parseCase(argv[3], argv[4], detail, day) &&
-        (argc == 5 || passesWithout(argv[5], framePasses))) {
+        (argc == 5 || passesWithout(argv[5], run.passes))) {
         beginFrameLog();
         openWindow(width, height);
         startScene(width, height, detail, day);

@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame_log.h"
-#include "process_end.h"
-#include "run_steering.h"
-#include "saver_context.h"
-#include "saver_session.h"
-#include "saver_window.h"
+#include "bench/common/frame_log.h"
+#include "platform/process_end.h"
+#include "bench/common/run_steering.h"
+
+#include "core/session.h"
+#include "hosts/win32/win32_host.h"
+#include "hosts/win32/saver_settings.h"
+#include "hosts/win32/saver_window.h"
 
 // C linkage, as the system headers give the WinMain declaration that the rename also renames.
 extern "C" int WINAPI gyrolithWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
@@ -25,29 +27,29 @@ namespace {
 
 void saverWindowSize(int& width, int& height) {
     RECT client{};
-    GetClientRect(saverWindow, &client);
+    GetClientRect(win32Host.window, &client);
     width = client.right - client.left;
     height = client.bottom - client.top;
 }
 
-void onFramePresented(int steps) {
+void onFramePresented(SaverRun& run, int steps) {
     // First, so that the moment of the frame is noted before anything below takes time.
     if (logPresentedFrame(steps)) {
         // Not DestroyWindow: under Wine on a bare Xvfb it takes about two seconds for a GL
         // window, which would only lengthen every run. The saver's own end hook still runs.
         endProcess(0);
     }
-    steerRun();
+    steerRun(run);
 }
 
 // The stored settings are what the entry reads; mouse control on keeps a stray pointer event
 // of the X server from ending the run.
 void storeSettings(int detail) {
-    SaverContext settings;
-    settings.readSettings();
+    SaverSettings settings;
+    settings.read();
     settings.detail = detail;
     settings.mouseControl = 1;
-    settings.writeSettings();
+    settings.write();
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // saver's start-up, frame and memory under the same system; frame_log.h steers its length.
 #include <windows.h>
 
-#include "frame_log.h"
-#include "gl.h"
-#include "swap_interval.h"
+#include "bench/common/frame_log.h"
+#include "platform/gl.h"
+#include "hosts/win32/swap_interval.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Uncompressed BMP decoding, bounds-checked against the file's size throughout.
-#include "bmp_decode.h"
+#include "platform/common/bmp_decode.h"
 
 #include <cstdint>
 

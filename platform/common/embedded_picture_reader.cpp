@@ -1,8 +1,8 @@
 // The picture reader for systems without resources: the embedded bitmap files, decoded.
-#include "picture.h"
+#include "platform/picture.h"
 
-#include "bmp_decode.h"
-#include "embedded_pictures.h"
+#include "platform/common/bmp_decode.h"
+#include "platform/common/embedded_pictures.h"
 
 bool readPicture(int resourceId, int edge, unsigned char* rgba) {
     const EmbeddedPicture* picture = findEmbeddedPicture(resourceId);

@@ -1,5 +1,5 @@
 // Process end shared by every system: the host's hook, then an immediate exit.
-#include "process_end.h"
+#include "platform/process_end.h"
 
 #include <cstdlib>
 

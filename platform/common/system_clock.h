@@ -1,8 +1,8 @@
-// What each system's clock file gives held_clock.cpp: the readings as the system makes them.
+// What each system's clock file gives clock.cpp: the readings as the system makes them.
 #pragma once
 #include <cstdint>
 
-#include "clock.h"
+#include "platform/clock.h"
 
 std::uint32_t systemMilliseconds();
 bool systemLocalTime(LocalTime& out);

@@ -1,14 +1,12 @@
 // Fixed clock for tests: nothing moves unless the test moves it, or asks every reading of the
 // counter to move it on.
-#include "fake_clock.h"
+#include "platform/fake/fake_clock.h"
 
 namespace {
 std::uint32_t fakeMs = 0;
 std::uint32_t fakeStepPerRead = 0;
 bool fakeOk = true;
 LocalTime fakeTime{0, 0, 0};
-bool clockHeld = false;
-std::uint32_t heldMs = 0;
 } // namespace
 
 void setFakeMilliseconds(std::uint32_t ms) {
@@ -22,17 +20,7 @@ void setFakeLocalTime(bool ok, LocalTime time) {
     fakeTime = time;
 }
 
-void holdClock(bool held) {
-    if (held && !clockHeld) {
-        heldMs = millisecondCounter();
-    }
-    clockHeld = held;
-}
-
 std::uint32_t millisecondCounter() {
-    if (clockHeld) {
-        return heldMs;
-    }
     const std::uint32_t now = fakeMs;
     fakeMs += fakeStepPerRead;
     return now;

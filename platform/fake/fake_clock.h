@@ -1,6 +1,6 @@
 // A clock that tests set by hand, standing in for the system's time services.
 #pragma once
-#include "clock.h"
+#include "platform/clock.h"
 
 void setFakeMilliseconds(std::uint32_t ms);
 // Every reading of the counter then moves it on by `ms` (0, the start: it stands still).

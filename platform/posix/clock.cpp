@@ -1,5 +1,5 @@
 // Time services on POSIX systems: a monotonic millisecond count truncated to 32 bits.
-#include "system_clock.h"
+#include "platform/common/system_clock.h"
 
 #include <ctime>
 

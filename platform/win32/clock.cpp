@@ -1,7 +1,7 @@
 // Time services on Windows: the multimedia timer and the C library's local time, through its
 // 64-bit functions: this toolchain's time_t is 32 bits and would stop the hands in 2038.
-#include "system_clock.h"
-#include "local_time.h"
+#include "platform/common/system_clock.h"
+#include "platform/win32/local_time.h"
 
 #include <windows.h>
 #include <mmsystem.h>

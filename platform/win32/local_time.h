@@ -2,7 +2,7 @@
 #pragma once
 #include <ctime>
 
-#include "clock.h"
+#include "platform/clock.h"
 
 // `seconds` since 1970-01-01 00:00 UTC, converted by the C library's 64-bit local time.
 bool localTimeOfDayAt(__time64_t seconds, LocalTime& out);

@@ -1,7 +1,7 @@
 // The picture reader on Windows: the bitmap resource, read through GDI in one call when it has
 // the expected size (a call per texel cost tens of milliseconds of the start), else texel by
 // texel, which reads a smaller picture as white beyond its edges.
-#include "picture.h"
+#include "platform/picture.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "command_line.h"
+#include "hosts/win32/rules/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 out="$top/build/fuzz"
 mkdir -p "$out/corpus"
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$top/host" "$top/tests/fuzz/command_line_fuzz.cpp" "$top/host/command_line.cpp" \
+  -I"$top" "$top/tests/fuzz/command_line_fuzz.cpp" "$top/hosts/win32/rules/command_line.cpp" \
   -o "$out/command_line_fuzz"
 for seed in 'saver.scr /s' 'saver.scr /p 1234' '"C:\a b\saver.scr" /c:99' 'x -L: :7' 'x /a 4294967297'; do
   printf '%s' "$seed" >"$out/corpus/$(printf '%s' "$seed" | md5sum | cut -c1-12)"

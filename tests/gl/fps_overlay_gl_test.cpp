@@ -4,19 +4,23 @@
 
 #include <vector>
 
-#include "camera.h"
-#include "fake_clock.h"
-#include "fps_overlay.h"
-#include "frame.h"
-#include "gl.h"
-#include "gl_context.h"
-#include "instrument_motion.h"
-#include "random.h"
-#include "scene_seed.h"
-#include "scene_state.h"
-#include "atmosphere.h"
+#include "core/render/camera.h"
+#include "platform/fake/fake_clock.h"
+#include "hosts/x11/fps_overlay.h"
+#include "core/render/frame.h"
+#include "platform/gl.h"
+#include "tests/support/gl_context.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/scene/random.h"
+#include "tests/support/scene_seed.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
+#include "core/render/view_setup.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 GLint integer(GLenum what) {
     GLint value = 0;
@@ -38,16 +42,14 @@ std::vector<unsigned char> backBuffer() {
 // when `overlay`; the back buffer after the second, and in `afterOverlay` after the corner.
 std::vector<unsigned char> secondFrame(bool day, bool overlay,
                                        std::vector<unsigned char>* afterOverlay = nullptr) {
-    scene = SceneState{};
-    yawFollower = GimbalFollower{};
-    pitchFollower = GimbalFollower{};
-    animPhaseStarted = false;
+    run = SaverRun{};
+    run.animPhaseStarted = false;
     setFakeMilliseconds(5000);
     setFakeLocalTime(true, LocalTime{10, 8, 30});
-    seedRandom(seedGivingDay(day));
-    setupView(glContextWidth(), glContextHeight());
+    seedRandom(run.random, seedGivingDay(day));
+    setupView(run, glContextWidth(), glContextHeight());
 
-    renderFrame();
+    renderFrame(run, frameTimeNow());
     if (overlay) {
         const GLint projectionDepth = integer(GL_PROJECTION_STACK_DEPTH);
         const GLint modelviewDepth = integer(GL_MODELVIEW_STACK_DEPTH);
@@ -63,10 +65,10 @@ std::vector<unsigned char> secondFrame(bool day, bool overlay,
     } else if (afterOverlay != nullptr) {
         *afterOverlay = backBuffer();
     }
-    renderFrame();
+    renderFrame(run, frameTimeNow());
     std::vector<unsigned char> pixels = backBuffer();
 
-    endSceneRun();
+    endSceneRun(run);
     return pixels;
 }
 

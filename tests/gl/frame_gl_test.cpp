@@ -8,20 +8,25 @@
 #include <cstdint>
 #include <vector>
 
-#include "atmosphere.h"
-#include "camera.h"
-#include "fake_clock.h"
-#include "frame.h"
-#include "gl.h"
-#include "gl_context.h"
-#include "instrument_motion.h"
-#include "lights.h"
-#include "random.h"
-#include "scene_seed.h"
-#include "scene_state.h"
-#include "stage.h"
+#include "core/render/view_setup.h"
+#include "core/render/camera.h"
+#include "platform/fake/fake_clock.h"
+#include "core/render/frame.h"
+#include "core/render/frame_passes.h"
+#include "platform/gl.h"
+#include "tests/support/gl_context.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/render/lights.h"
+#include "core/scene/random.h"
+#include "tests/support/scene_seed.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
+#include "core/render/stage.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 constexpr double degrees = M_PI / 180.0;
 
@@ -70,7 +75,7 @@ class Frame : public ::testing::Test {
   protected:
     void SetUp() override {
         ensureGlContext();
-        scene = SceneState{};
+        run = SaverRun{};
         setFakeMilliseconds(0);
         setFakeLocalTime(true, LocalTime{10, 8, 30});
     }
@@ -78,23 +83,23 @@ class Frame : public ::testing::Test {
     // A run's setup, then a camera at a fixed pose: the phase 0 gives the automatic pitch its
     // top of 170 degrees and the pivot the depth `zoom`.
     void start(bool day, float pitch, float yaw, float zoom = -40.0f) {
-        seedRandom(seedGivingDay(day));
-        setupView(glContextWidth(), glContextHeight());
-        ASSERT_EQ(scene.dayMode, day);
+        seedRandom(run.random, seedGivingDay(day));
+        setupView(run, glContextWidth(), glContextHeight());
+        ASSERT_EQ(run.scene.dayMode, day);
         while (glGetError() != GL_NO_ERROR) {
         }
         ASSERT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 1);
-        animPhaseStarted = true;
-        scene.animPhase = 0.0;
-        scene.pitchAccum = pitch - 170.0f;
-        scene.cameraYaw = yaw;
-        scene.yawSpeed = 0.0f;
-        scene.zoom = zoom;
+        run.animPhaseStarted = true;
+        run.scene.animPhase = 0.0;
+        run.scene.pitchAccum = pitch - 170.0f;
+        run.scene.cameraYaw = yaw;
+        run.scene.yawSpeed = 0.0f;
+        run.scene.zoom = zoom;
     }
 
     void TearDown() override {
         // Leave the context as a fresh setup expects it, for whatever test comes next.
-        endSceneRun();
+        endSceneRun(run);
     }
 };
 
@@ -107,8 +112,8 @@ void cameraMatrix(double pitch, double depth, double out[16]) {
 
 TEST_F(Frame, EveryFrameLeavesTheCameraOnTheProjectionAndTheYawAloneOnTheModelview) {
     start(true, 90.0f, 30.0f);
-    scene.yawSpeed = 0.5f;
-    scene.yawVelocity = 5.0f; // reaches the modelview one frame late
+    run.scene.yawSpeed = 0.5f;
+    run.scene.yawVelocity = 5.0f; // reaches the modelview one frame late
 
     struct Expected {
         double pitch, depth, yaw;
@@ -120,7 +125,7 @@ TEST_F(Frame, EveryFrameLeavesTheCameraOnTheProjectionAndTheYawAloneOnTheModelvi
     };
     for (const Expected& e : frames) {
         SCOPED_TRACE(e.yaw);
-        renderFrame();
+        renderFrame(run, frameTimeNow());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), 2);
         EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
@@ -128,7 +133,7 @@ TEST_F(Frame, EveryFrameLeavesTheCameraOnTheProjectionAndTheYawAloneOnTheModelvi
 
         double camera[16], expected[16], projection[16];
         cameraMatrix(e.pitch, e.depth, camera);
-        multiply(setupPerspective, camera, expected);
+        multiply(run.perspective, camera, expected);
         glGetDoublev(GL_PROJECTION_MATRIX, projection);
         expectMatrixNear(projection, expected, 1e-4);
 
@@ -144,29 +149,29 @@ TEST_F(Frame, EveryFrameLeavesTheCameraOnTheProjectionAndTheYawAloneOnTheModelvi
     double bottom[16];
     glGetDoublev(GL_PROJECTION_MATRIX, bottom);
     glMatrixMode(GL_MODELVIEW);
-    expectMatrixNear(bottom, setupPerspective, 1e-9);
+    expectMatrixNear(bottom, run.perspective, 1e-9);
 }
 
 // A run's draws fall as dayMode, yawSpeed, cameraYaw, then the first frame's phase; no later
 // frame draws again. Seed 1 gives 41, 18467, 6334, 26500.
 TEST_F(Frame, FirstFrameTakesTheFourthDrawAsItsPhaseAndLaterFramesDrawNothing) {
-    seedRandom(1);
-    setupView(glContextWidth(), glContextHeight());
-    animPhaseStarted = false;
-    renderFrame();
+    seedRandom(run.random, 1);
+    setupView(run, glContextWidth(), glContextHeight());
+    run.animPhaseStarted = false;
+    renderFrame(run, frameTimeNow());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(scene.animPhase, 26500.0 + animPhaseStep);
-    const std::uint32_t afterFirst = randomState();
-    renderFrame();
-    EXPECT_EQ(randomState(), afterFirst);
-    EXPECT_EQ(scene.animPhase, 26500.0 + animPhaseStep + animPhaseStep);
+    EXPECT_EQ(run.scene.animPhase, 26500.0 + animPhaseStep);
+    const std::uint32_t afterFirst = randomState(run.random);
+    renderFrame(run, frameTimeNow());
+    EXPECT_EQ(randomState(run.random), afterFirst);
+    EXPECT_EQ(run.scene.animPhase, 26500.0 + animPhaseStep + animPhaseStep);
 }
 
 // With the phase at 0 after its advance, the lights take their values at p = 0.
 TEST_F(Frame, LightsReadBackUnderTheYawWithTheirColoursUnclamped) {
     start(true, 90.0f, 30.0f);
-    scene.animPhase = -animPhaseStep;
-    renderFrame();
+    run.scene.animPhase = -animPhaseStep;
+    renderFrame(run, frameTimeNow());
 
     struct LightCase {
         GLenum light;
@@ -199,7 +204,7 @@ TEST_F(Frame, LightsReadBackUnderTheYawWithTheirColoursUnclamped) {
     }
     // The instrument pass strengthens light 0's attenuation for itself; the floor and the
     // slabs are lit with these.
-    setLights();
+    const FrameLights given = setLights(run.scene);
     for (const LightCase& l : cases) {
         GLfloat attenuation = 0;
         glGetLightfv(l.light, GL_LINEAR_ATTENUATION, &attenuation);
@@ -207,7 +212,7 @@ TEST_F(Frame, LightsReadBackUnderTheYawWithTheirColoursUnclamped) {
     }
     const float stagePosition[4] = {11, 21, 8, 1};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_FLOAT_EQ(lightZeroPosition[i], stagePosition[i]);
+        EXPECT_FLOAT_EQ(given.light0.position[i], stagePosition[i]);
     }
     EXPECT_FALSE(glIsEnabled(GL_NORMALIZE));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
@@ -229,11 +234,11 @@ TEST_F(Frame, FloorAndStagePassesSetTheirStatesAndMaterials) {
     for (const bool day : {true, false}) {
         SCOPED_TRACE(day ? "day" : "night");
         start(day, 90.0f, 0.0f);
-        renderFrame();
+        renderFrame(run, frameTimeNow());
         for (const PassState& p : states) {
             p.floor ? glDisable(p.capability) : glEnable(p.capability);
         }
-        glBindTexture(GL_TEXTURE_2D, scene.envTexture);
+        glBindTexture(GL_TEXTURE_2D, run.scene.envTexture);
         const GLfloat other[4] = {0.3f, 0.2f, 0.1f, 0.5f};
         for (GLenum what : {GL_EMISSION, GL_DIFFUSE, GL_SPECULAR}) {
             glMaterialfv(GL_FRONT, what, other);
@@ -242,7 +247,7 @@ TEST_F(Frame, FloorAndStagePassesSetTheirStatesAndMaterials) {
 
         for (const bool stage : {false, true}) {
             SCOPED_TRACE(stage ? "stage pass" : "floor pass");
-            stage ? drawStagePass(0) : drawFloorPass();
+            stage ? drawStagePass(run.scene, run.passes, 0) : drawFloorPass(run.scene, run.passes);
             for (const PassState& p : states) {
                 EXPECT_EQ(glIsEnabled(p.capability) == GL_TRUE, stage ? p.stage : p.floor)
                     << std::hex << p.capability;
@@ -251,7 +256,7 @@ TEST_F(Frame, FloorAndStagePassesSetTheirStatesAndMaterials) {
             EXPECT_TRUE(glIsEnabled(GL_FOG));
             EXPECT_FALSE(glIsEnabled(GL_NORMALIZE));
             EXPECT_EQ(static_cast<std::uint32_t>(integer(GL_TEXTURE_BINDING_2D)),
-                      scene.marbleTexture);
+                      run.scene.marbleTexture);
             EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), 1);
             const SurfaceMaterial m = stage ? slabMaterial(day) : floorMaterial(day);
             GLfloat emission[4], diffuse[4], specular[4], shininess = 0;
@@ -307,7 +312,7 @@ struct SlabLook {
 SlabLook lookOfSlab(int i, int j) {
     const int edge = 256;
     std::vector<unsigned char> texels(edge * edge * 4);
-    glBindTexture(GL_TEXTURE_2D, scene.marbleTexture);
+    glBindTexture(GL_TEXTURE_2D, run.scene.marbleTexture);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     // A pixel covers about 16 texels of the 256-texel marble from this distance.
     auto texelNear = [&](double s, double t) {
@@ -342,10 +347,10 @@ const double floorPoints[][3] = {{17, 0, 2}, {-17, 0, -2}, {0, 0, 13}};
 TEST_F(Frame, FromAboveTheFloorIsWhiteByDayNearBlackByNightAndTheSlabsShowMarble) {
     for (const bool day : {true, false}) {
         SCOPED_TRACE(day ? "day" : "night");
-        scene = SceneState{};
-        scene.useLargeTextures = true;
+        run = SaverRun{};
+        run.scene.useLargeTextures = true;
         start(day, 90.0f, 0.0f);
-        renderFrame();
+        renderFrame(run, frameTimeNow());
         for (const auto& f : floorPoints) {
             SCOPED_TRACE(::testing::Message() << f[0] << " " << f[2]);
             const Rgb p = pixelOf(f[0], f[1], f[2]);
@@ -371,10 +376,10 @@ TEST_F(Frame, EnterBetweenTwoFramesChangesTheFloorOfTheVeryNextFrame) {
     start(true, 90.0f, 0.0f);
     for (const bool day : {true, false, true}) {
         SCOPED_TRACE(day ? "day" : "night");
-        if (scene.dayMode != day) {
-            toggleDayNight();
+        if (run.scene.dayMode != day) {
+            toggleDayNight(run.scene);
         }
-        renderFrame();
+        renderFrame(run, frameTimeNow());
         for (const auto& f : floorPoints) {
             SCOPED_TRACE(::testing::Message() << f[0] << " " << f[2]);
             const Rgb p = pixelOf(f[0], f[1], f[2]);
@@ -411,20 +416,44 @@ void fillLandscape(GLuint texture, unsigned char grey) {
     gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, 8, 8, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
 }
 
+// The frame steps the followers once before each instrument pass, whichever passes it draws: a
+// frame that leaves a pass out moves them as the whole frame does, and as a step without
+// drawing does.
+TEST_F(Frame, FollowersStepOnceBeforeEachInstrumentPassWhicheverPassesDraw) {
+    start(false, 20.0f, 180.0f); // far from the heading: the yaw follower sets off, then moves
+    const SaverRun moment = run;
+    SaverRun stepped = moment;
+    advanceSceneSteps(stepped, 1);
+    ASSERT_TRUE(stepped.yawFollower.seeking);
+    ASSERT_FLOAT_EQ(stepped.yawFollower.angle, 180.0f * 0.0194f);
+    ASSERT_FALSE(stepped.pitchFollower.seeking); // within 27 degrees of the tilt's target
+
+    const unsigned passSets[] = {allFramePasses, 0u, static_cast<unsigned>(FramePass::shadow),
+                                 static_cast<unsigned>(FramePass::instrument)};
+    for (unsigned passes : passSets) {
+        SCOPED_TRACE(passes);
+        const bool beneath = run.perspectiveBeneath; // the context's, kept across the frames
+        run = moment;
+        run.perspectiveBeneath = beneath;
+        run.passes = passes;
+        renderFrame(run, frameTimeNow());
+        EXPECT_EQ(run.yawFollower.seeking, stepped.yawFollower.seeking);
+        EXPECT_EQ(run.yawFollower.angle, stepped.yawFollower.angle);
+        EXPECT_EQ(run.pitchFollower.angle, stepped.pitchFollower.angle);
+    }
+}
+
 // The same night frame twice, the mirrored landscape white, then black: the pixels that differ
 // are the lit instrument's. White, its colour never falls below the emission's (1, 0.75, 0.9)
 // over the 18 % of what lies behind its translucent rings; black, the mirror leaves it dark.
 TEST_F(Frame, LitInstrumentMirrorsTheLandscapeOverItsPinkEmission) {
     start(false, 20.0f, 0.0f); // across the stage, the instrument seen from its side
-    const SceneState values = scene;
-    const GimbalFollower yaw = yawFollower, pitch = pitchFollower;
+    const SaverRun moment = run;
     std::vector<unsigned char> frames[2];
     for (int k = 0; k < 2; ++k) {
-        scene = values;
-        yawFollower = yaw;
-        pitchFollower = pitch;
-        fillLandscape(scene.envTexture, k == 0 ? 255 : 0);
-        renderFrame();
+        run = moment;
+        fillLandscape(run.scene.envTexture, k == 0 ? 255 : 0);
+        renderFrame(run, frameTimeNow());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         frames[k] = frameRgb();
     }
@@ -451,7 +480,7 @@ TEST_F(Frame, LitInstrumentMirrorsTheLandscapeOverItsPinkEmission) {
 
 TEST_F(Frame, FromBelowTheFloorIsCulledAndTheClearColourShowsAroundTheSlabs) {
     start(true, -90.0f, 0.0f);
-    renderFrame();
+    renderFrame(run, frameTimeNow());
     const int clear = static_cast<int>(std::lround(daySetupAtmosphere.clearColour[1] * 255));
     for (const auto& f : {std::array<double, 3>{14, 0, 2}, std::array<double, 3>{-14, 0, -2}}) {
         SCOPED_TRACE(f[0]);
@@ -479,7 +508,7 @@ TEST_F(Frame, OneSlabTurnsAQuarterTurnPerSecondAboutZ) {
         SCOPED_TRACE(probe.ms);
         setFakeMilliseconds(probe.ms);
         start(true, 90.0f, 0.0f, -60.0f);
-        renderFrame();
+        renderFrame(run, frameTimeNow());
         const Rgb turning = pixelOf(2.32638 * 1.3, -0.16, 2.3328 * -3);
         const Rgb neighbour = pixelOf(2.32638 * -0.7, -0.16, 2.3328 * -3);
         EXPECT_LT(neighbour.g, 235);

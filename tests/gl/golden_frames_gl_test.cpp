@@ -11,18 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "atmosphere.h"
-#include "camera.h"
-#include "fake_clock.h"
-#include "frame.h"
-#include "gl.h"
-#include "gl_context.h"
-#include "instrument_motion.h"
-#include "random.h"
-#include "scene_seed.h"
-#include "scene_state.h"
+#include "core/render/view_setup.h"
+#include "core/render/camera.h"
+#include "platform/fake/fake_clock.h"
+#include "core/render/frame.h"
+#include "platform/gl.h"
+#include "tests/support/gl_context.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/scene/random.h"
+#include "tests/support/scene_seed.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 struct Golden {
     int detail;
@@ -93,7 +97,7 @@ class GoldenFrames : public ::testing::Test {
   protected:
     void SetUp() override { ensureGlContext(); }
 
-    void TearDown() override { endSceneRun(); }
+    void TearDown() override { endSceneRun(run); }
 };
 
 // A run as the saver starts it, on a fixed seed, clock and local time: the camera follows
@@ -103,21 +107,19 @@ TEST_F(GoldenFrames, EveryDetailDayAndNightDrawsTheRecordedPixels) {
     const int w = glContextWidth(), h = glContextHeight();
     for (int detail = 0; detail <= 2; ++detail) {
         for (bool day : {true, false}) {
-            scene = SceneState{};
-            yawFollower = GimbalFollower{};
-            pitchFollower = GimbalFollower{};
-            scene.detailLevel = detail;
-            scene.useLargeTextures = true;
+            run = SaverRun{};
+            run.scene.detailLevel = detail;
+            run.scene.useLargeTextures = true;
             setFakeLocalTime(true, LocalTime{10, 8, 30});
             std::uint32_t ms = 123457;
             setFakeMilliseconds(ms);
-            seedRandom(seedGivingDay(day));
-            animPhaseStarted = false;
-            setupView(w, h);
-            ASSERT_EQ(scene.dayMode, day);
+            seedRandom(run.random, seedGivingDay(day));
+            run.animPhaseStarted = false;
+            setupView(run, w, h);
+            ASSERT_EQ(run.scene.dayMode, day);
 
             for (int frame = 1; frame <= 40; ++frame) {
-                renderFrame();
+                renderFrame(run, frameTimeNow());
                 setFakeMilliseconds(ms += 17);
                 for (const Golden& g : goldens) {
                     if (g.detail != detail || g.day != day || g.frame != frame) {
@@ -136,8 +138,8 @@ TEST_F(GoldenFrames, EveryDetailDayAndNightDrawsTheRecordedPixels) {
                         << " differs; kept as " << keepFrame(g, pixels, w, h);
                 }
             }
-            glDeleteTextures(1, &scene.envTexture);
-            glDeleteTextures(1, &scene.marbleTexture);
+            glDeleteTextures(1, &run.scene.envTexture);
+            glDeleteTextures(1, &run.scene.marbleTexture);
             glMatrixMode(GL_PROJECTION);
             glPopMatrix();
             glMatrixMode(GL_MODELVIEW);

@@ -10,20 +10,29 @@
 #include <initializer_list>
 #include <vector>
 
-#include "atmosphere.h"
-#include "fake_clock.h"
-#include "gl.h"
+#include "core/render/view_setup.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/gl.h"
 
 #include <GL/freeglut_std.h>
-#include "gl_context.h"
-#include "instrument_model.h"
-#include "instrument_motion.h"
-#include "instrument_passes.h"
-#include "random.h"
-#include "scene_state.h"
-#include "solids.h"
+#include "tests/support/gl_context.h"
+#include "core/instrument/instrument_model.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/render/instrument_passes.h"
+#include "core/scene/random.h"
+#include "core/render/saver_run.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
+#include "core/instrument/solids.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
+
+void drawRunInstrument() {
+    drawInstrument(run.scene, run.yawFollower, run.pitchFollower);
+}
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -184,18 +193,18 @@ class InstrumentGl : public ::testing::Test {
   protected:
     void SetUp() override {
         ensureGlContext();
-        scene = SceneState{};
-        scene.detailLevel = 2;
-        seedRandom(12345);
-        setupView(glContextWidth(), glContextHeight());
+        run = SaverRun{};
+        run.scene.detailLevel = 2;
+        seedRandom(run.random, 12345);
+        setupView(run, glContextWidth(), glContextHeight());
         // Followers at rest on their targets do not move while the tests draw.
-        scene.cameraYaw = 0.0f;
-        scene.cameraPitch = 0.0f;
-        yawFollower = GimbalFollower{};
-        pitchFollower = GimbalFollower{};
+        run.scene.cameraYaw = 0.0f;
+        run.scene.cameraPitch = 0.0f;
+        run.yawFollower = GimbalFollower{};
+        run.pitchFollower = GimbalFollower{};
         setFakeMilliseconds(0);
         setFakeLocalTime(true, LocalTime{0, 0, 0});
-        sampleClock();
+        sampleClock(run.scene, frameTimeNow());
         enterPassState();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
@@ -208,16 +217,16 @@ class InstrumentGl : public ::testing::Test {
         // Later tests of the process start from the clocks and followers of a fresh run.
         setFakeMilliseconds(0);
         setFakeLocalTime(true, LocalTime{0, 0, 0});
-        yawFollower = GimbalFollower{};
-        pitchFollower = GimbalFollower{};
+        run.yawFollower = GimbalFollower{};
+        run.pitchFollower = GimbalFollower{};
     }
 
     // Holds the instrument facing its camera: both followers resting on the targets.
     void faceTheCamera(float yaw, float pitch) {
-        scene.cameraYaw = yaw;
-        scene.cameraPitch = pitch;
-        yawFollower = GimbalFollower{yaw, false};
-        pitchFollower = GimbalFollower{pitch, false};
+        run.scene.cameraYaw = yaw;
+        run.scene.cameraPitch = pitch;
+        run.yawFollower = GimbalFollower{yaw, false};
+        run.pitchFollower = GimbalFollower{pitch, false};
     }
 };
 
@@ -278,11 +287,11 @@ TEST_F(InstrumentGl, PiecesStandWhereTheModelPutsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         faceTheCamera(0.0f, c.pitch);
-        yawFollower.angle = 0.0f;
-        scene.spinAngle = c.spin;
+        run.yawFollower.angle = 0.0f;
+        run.scene.spinAngle = c.spin;
         useWorldView();
-        const auto pieces = splitIntoPieces(capturePolygons(drawInstrument), 22, scene.torusSides,
-                                            scene.torusRings);
+        const auto pieces = splitIntoPieces(capturePolygons(drawRunInstrument), 22,
+                                            run.scene.torusSides, run.scene.torusRings);
         ASSERT_EQ(pieces.size(), static_cast<std::size_t>(pieceCount));
         for (const PieceAt& at : c.expected) {
             const Box box = worldBounds(pieces[at.piece]);
@@ -308,13 +317,13 @@ TEST_F(InstrumentGl, TessellationFollowsTheDetailLevel) {
     glDisable(GL_CULL_FACE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        scene = SceneState{};
-        scene.detailLevel = c.level;
-        setupView(glContextWidth(), glContextHeight());
+        run = SaverRun{};
+        run.scene.detailLevel = c.level;
+        setupView(run, glContextWidth(), glContextHeight());
         faceTheCamera(0.0f, 0.0f);
         useWorldView();
         const auto pieces =
-            splitIntoPieces(capturePolygons(drawInstrument), c.subdivisions, c.sides, c.rings);
+            splitIntoPieces(capturePolygons(drawRunInstrument), c.subdivisions, c.sides, c.rings);
         EXPECT_EQ(pieces.size(), static_cast<std::size_t>(pieceCount));
     }
 }
@@ -338,7 +347,7 @@ TEST_F(InstrumentGl, HandsShowTheTimeToACameraTheFollowersHaveReached) {
         // The camera of the frame: pitch about the hub's height on the projection, yaw alone
         // on the modelview.
         glMatrixMode(GL_PROJECTION);
-        glLoadMatrixd(setupPerspective);
+        glLoadMatrixd(run.perspective);
         glTranslated(0, -5, -40);
         glTranslated(0, 6, 0);
         glRotatef(camera.pitch, 1, 0, 0);
@@ -361,9 +370,9 @@ TEST_F(InstrumentGl, HandsShowTheTimeToACameraTheFollowersHaveReached) {
                          << "camera " << camera.yaw << "/" << camera.pitch << ", " << t.time.hour
                          << ":" << t.time.minute << ":" << t.time.second);
             setFakeLocalTime(true, t.time);
-            sampleClock();
-            const auto pieces = splitIntoPieces(capturePolygons(drawInstrument), 22,
-                                                scene.torusSides, scene.torusRings);
+            sampleClock(run.scene, frameTimeNow());
+            const auto pieces = splitIntoPieces(capturePolygons(drawRunInstrument), 22,
+                                                run.scene.torusSides, run.scene.torusRings);
             ASSERT_EQ(pieces.size(), static_cast<std::size_t>(pieceCount));
             const double expected[3] = {t.second, t.minute, t.hour};
             double depth[3];
@@ -405,8 +414,8 @@ TEST_F(InstrumentGl, HandsTakeTheCallersDiffuseAndTheRestIsLeftAt082) {
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
         glGetDoublev(GL_MODELVIEW_MATRIX, before);
 
-        const auto pieces = splitIntoPieces(capturePolygons(drawInstrument), 22, scene.torusSides,
-                                            scene.torusRings);
+        const auto pieces = splitIntoPieces(capturePolygons(drawRunInstrument), 22,
+                                            run.scene.torusSides, run.scene.torusRings);
 
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
         glGetDoublev(GL_MODELVIEW_MATRIX, after);
@@ -437,24 +446,19 @@ TEST_F(InstrumentGl, HandsTakeTheCallersDiffuseAndTheRestIsLeftAt082) {
 
 class InstrumentPassesGl : public InstrumentGl {};
 
-TEST_F(InstrumentPassesGl, EachPassStepsTheFollowersOnceTheShadowOneBehind) {
-    scene.cameraYaw = 180.0f;  // far from the heading: the yaw follower sets off
-    scene.cameraPitch = 20.0f; // within 27 of the tilt: the pitch follower stays
+// The passes draw the followers as they find them: stepping them is the frame's (frame_gl_test).
+TEST_F(InstrumentPassesGl, PassesDrawTheFollowersWithoutSteppingThem) {
+    run.scene.cameraYaw = 180.0f; // far from the heading: a step would set the follower off
+    run.scene.cameraPitch = 60.0f;
     const float light[4] = {11, 21, 8, 1};
-
-    drawShadowPass(light);
-    EXPECT_TRUE(yawFollower.seeking);
-    EXPECT_EQ(yawFollower.angle, 0.0f);
-
-    drawInstrumentPass();
-    EXPECT_FLOAT_EQ(yawFollower.angle, 180.0f * 0.0194f);
-
-    drawShadowPass(light);
-    drawInstrumentPass();
-    const float remaining = 180.0f - yawFollower.angle;
-    EXPECT_NEAR(remaining, 180.0 * std::pow(1 - 0.0194, 3), 1e-3);
-    EXPECT_FALSE(pitchFollower.seeking);
-    EXPECT_EQ(pitchFollower.angle, 0.0f);
+    for (int i = 0; i < 3; ++i) {
+        drawShadowPass(run, light);
+        drawInstrumentPass(run);
+    }
+    EXPECT_FALSE(run.yawFollower.seeking);
+    EXPECT_EQ(run.yawFollower.angle, 0.0f);
+    EXPECT_FALSE(run.pitchFollower.seeking);
+    EXPECT_EQ(run.pitchFollower.angle, 0.0f);
 }
 
 void expectVector(GLenum what, const GLfloat* got, std::initializer_list<float> want) {
@@ -485,9 +489,9 @@ TEST_F(InstrumentPassesGl, PassesSetTheirStatesAndLeaveTheModelviewAsTheyFoundIt
 
     for (bool day : {true, false}) {
         SCOPED_TRACE(day ? "day" : "night");
-        scene.dayMode = day;
+        run.scene.dayMode = day;
         enterPassState();
-        drawShadowPass(light);
+        drawShadowPass(run, light);
         expectYawOnly();
         for (GLenum off : {GL_DEPTH_TEST, GL_LIGHTING, GL_TEXTURE_2D}) {
             EXPECT_FALSE(glIsEnabled(off)) << "0x" << std::hex << off;
@@ -506,8 +510,8 @@ TEST_F(InstrumentPassesGl, PassesSetTheirStatesAndLeaveTheModelviewAsTheyFoundIt
 
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
-    glBindTexture(GL_TEXTURE_2D, scene.marbleTexture);
-    drawInstrumentPass();
+    glBindTexture(GL_TEXTURE_2D, run.scene.marbleTexture);
+    drawInstrumentPass(run);
     expectYawOnly();
     for (GLenum on : {GL_DEPTH_TEST, GL_CULL_FACE, GL_LIGHTING, GL_TEXTURE_2D, GL_TEXTURE_GEN_S,
                       GL_TEXTURE_GEN_T, GL_BLEND}) {
@@ -515,8 +519,8 @@ TEST_F(InstrumentPassesGl, PassesSetTheirStatesAndLeaveTheModelviewAsTheyFoundIt
     }
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(static_cast<std::uint32_t>(bound), scene.envTexture);
-    ASSERT_NE(scene.envTexture, scene.marbleTexture);
+    EXPECT_EQ(static_cast<std::uint32_t>(bound), run.scene.envTexture);
+    ASSERT_NE(run.scene.envTexture, run.scene.marbleTexture);
     glGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, v);
     EXPECT_FLOAT_EQ(v[0], 0.196f);
     glGetMaterialfv(GL_FRONT, GL_DIFFUSE, v);
@@ -585,13 +589,13 @@ TEST_F(InstrumentPassesGl, DayShadowKeeps1Minus0084245PerLayerNightShadowIsBlack
     };
     lookDownOnTheFloor();
     for (bool day : {true, false}) {
-        scene.dayMode = day;
+        run.scene.dayMode = day;
         for (const Spot& s : spots) {
             SCOPED_TRACE(::testing::Message() << (day ? "day, " : "night, ") << s.what);
             drawBackdrop();
             const Rgb floor = floorPixel(s.x, s.z);
             enterPassState();
-            drawShadowPass(s.light);
+            drawShadowPass(run, s.light);
             const Rgb shaded = floorPixel(s.x, s.z);
             if (s.layers == 0) {
                 EXPECT_EQ(shaded.r, floor.r);

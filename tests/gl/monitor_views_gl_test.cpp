@@ -7,17 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "atmosphere.h"
-#include "camera.h"
-#include "fake_clock.h"
-#include "frame.h"
-#include "gl.h"
-#include "gl_context.h"
-#include "instrument_motion.h"
-#include "scene_seed.h"
-#include "scene_state.h"
+#include "core/render/view_setup.h"
+#include "core/render/camera.h"
+#include "platform/fake/fake_clock.h"
+#include "core/render/frame.h"
+#include "platform/gl.h"
+#include "tests/support/gl_context.h"
+#include "core/instrument/instrument_motion.h"
+#include "tests/support/scene_seed.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 struct Area {
     int x, y, width, height;
@@ -48,10 +52,10 @@ struct Moved {
 };
 
 Moved moved() {
-    return Moved{scene.cameraYaw,     scene.cameraPitch,   scene.pitchAccum,
-                 scene.yawVelocity,   scene.pitchVelocity, scene.animPhase,
-                 scene.spinAngle,     scene.clockSecond,   yawFollower.angle,
-                 pitchFollower.angle, yawFollower.seeking, pitchFollower.seeking};
+    return Moved{run.scene.cameraYaw,     run.scene.cameraPitch,   run.scene.pitchAccum,
+                 run.scene.yawVelocity,   run.scene.pitchVelocity, run.scene.animPhase,
+                 run.scene.spinAngle,     run.scene.clockSecond,   run.yawFollower.angle,
+                 run.pitchFollower.angle, run.yawFollower.seeking, run.pitchFollower.seeking};
 }
 
 void expectSame(const Moved& a, const Moved& b) {
@@ -85,21 +89,19 @@ class MonitorViews : public ::testing::Test {
     // impulses and the followers have something to do.
     void startRun(bool day, int width, int height) {
         freeRun();
-        scene = SceneState{};
-        yawFollower = GimbalFollower{};
-        pitchFollower = GimbalFollower{};
-        animPhaseStarted = false;
+        run = SaverRun{};
+        run.animPhaseStarted = false;
         setFakeMilliseconds(123456);
-        seedRandom(seedGivingDay(day));
-        setupView(width, height);
-        ASSERT_EQ(scene.dayMode, day);
-        onLeftDrag(40, 25);
+        seedRandom(run.random, seedGivingDay(day));
+        setupView(run, width, height);
+        ASSERT_EQ(run.scene.dayMode, day);
+        onLeftDrag(run.scene, 40, 25);
     }
 
     void freeRun() {
-        glDeleteTextures(1, &scene.envTexture);
-        glDeleteTextures(1, &scene.marbleTexture);
-        scene.envTexture = scene.marbleTexture = 0;
+        glDeleteTextures(1, &run.scene.envTexture);
+        glDeleteTextures(1, &run.scene.marbleTexture);
+        run.scene.envTexture = run.scene.marbleTexture = 0;
         glMatrixMode(GL_PROJECTION);
         GLint depth = 0;
         glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
@@ -135,7 +137,7 @@ TEST_F(MonitorViews, EachViewShowsTheSameMomentAsAScreenOfItsSize) {
         const FrameView views[] = {viewOf(left), viewOf(right)};
         for (int frame = 0; frame < 2; ++frame) {
             setFakeMilliseconds(123456 + 1000 * frame);
-            renderFrameViews(views, 2, true);
+            renderFrameViews(run, frameTimeNow(), views, 2, true);
         }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
@@ -150,7 +152,7 @@ TEST_F(MonitorViews, EachViewShowsTheSameMomentAsAScreenOfItsSize) {
             startRun(day, screen.width, screen.height);
             for (int frame = 0; frame < 2; ++frame) {
                 setFakeMilliseconds(123456 + 1000 * frame);
-                renderFrame();
+                renderFrame(run, frameTimeNow());
             }
             expectSame(moved(), afterViews);
             const std::vector<unsigned char> alone =
@@ -174,12 +176,12 @@ TEST_F(MonitorViews, OneViewOverTheWindowIsThePlainFrame) {
     const Area whole{0, 0, 320, 240};
     startRun(true, 320, 240);
     const FrameView views[] = {viewOf(whole)};
-    renderFrameViews(views, 1, false);
+    renderFrameViews(run, frameTimeNow(), views, 1, false);
     const Moved afterView = moved();
     const std::vector<unsigned char> viewShown = readArea(whole);
 
     startRun(true, 320, 240);
-    renderFrame();
+    renderFrame(run, frameTimeNow());
     expectSame(moved(), afterView);
     EXPECT_EQ(differingPixels(readArea(whole), viewShown), 0);
 }
@@ -195,25 +197,25 @@ TEST_F(SceneSteps, StepsWithoutDrawingMoveTheSceneExactlyAsFramesDo) {
             SCOPED_TRACE(std::string(day ? "day, " : "night, ") + std::to_string(steps));
             startRun(day, 320, 240);
             for (int frame = 0; frame < 1 + steps; ++frame) {
-                renderFrame();
+                renderFrame(run, frameTimeNow());
             }
             const Moved byFrames = moved();
             const std::vector<unsigned char> framesShown = readArea(whole);
 
             // The first frame draws the starting phase, as it does in a host.
             startRun(day, 320, 240);
-            renderFrame();
-            advanceSceneSteps(steps - 1);
-            renderFrame();
+            renderFrame(run, frameTimeNow());
+            advanceSceneSteps(run, steps - 1);
+            renderFrame(run, frameTimeNow());
             expectSame(moved(), byFrames);
             EXPECT_EQ(differingPixels(readArea(whole), framesShown), 0);
         }
     }
     // No steps at all move nothing.
     startRun(true, 320, 240);
-    renderFrame();
+    renderFrame(run, frameTimeNow());
     const Moved before = moved();
-    advanceSceneSteps(0);
+    advanceSceneSteps(run, 0);
     expectSame(moved(), before);
 }
 

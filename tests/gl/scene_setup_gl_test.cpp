@@ -4,16 +4,20 @@
 #include <cmath>
 #include <vector>
 
-#include "atmosphere.h"
-#include "embedded_pictures.h"
-#include "gl.h"
-#include "gl_context.h"
-#include "random.h"
-#include "scene_seed.h"
-#include "scene_state.h"
-#include "texture.h"
+#include "core/render/view_setup.h"
+#include "platform/common/embedded_pictures.h"
+#include "platform/gl.h"
+#include "tests/support/gl_context.h"
+#include "core/scene/random.h"
+#include "tests/support/scene_seed.h"
+#include "core/render/saver_run.h"
+#include "core/scene/scene_state.h"
+#include "core/render/texture.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 void expectFog(const float colour[4], float start, float end) {
     GLfloat clear[4], fog[4], fogStart = 0, fogEnd = 0, density = 0;
@@ -41,32 +45,32 @@ class SceneSetupGl : public ::testing::Test {
   protected:
     void SetUp() override {
         ensureGlContext();
-        scene = SceneState{};
+        run = SaverRun{};
         glMatrixMode(GL_MODELVIEW);
     }
 };
 
 TEST_F(SceneSetupGl, DayStartThenTogglesThroughNightAndBack) {
-    seedRandom(seedGivingDay(true));
-    setupView(1024, 768);
-    ASSERT_TRUE(scene.dayMode);
+    seedRandom(run.random, seedGivingDay(true));
+    setupView(run, 1024, 768);
+    ASSERT_TRUE(run.scene.dayMode);
     expectFog(daySetupAtmosphere.clearColour, 20, 90);
 
-    toggleDayNight();
-    EXPECT_FALSE(scene.dayMode);
+    toggleDayNight(run.scene);
+    EXPECT_FALSE(run.scene.dayMode);
     expectFog(nightAtmosphere.clearColour, 60, 110);
 
-    toggleDayNight();
-    EXPECT_TRUE(scene.dayMode);
+    toggleDayNight(run.scene);
+    EXPECT_TRUE(run.scene.dayMode);
     const float toggleDay[4] = {0.944f, 0.946f, 0.943f, 1};
     expectFog(toggleDay, 20, 90);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(SceneSetupGl, NightStartLeavesTheStateTheFrameReliesOn) {
-    seedRandom(seedGivingDay(false));
-    setupView(1280, 1024);
-    ASSERT_FALSE(scene.dayMode);
+    seedRandom(run.random, seedGivingDay(false));
+    setupView(run, 1280, 1024);
+    ASSERT_FALSE(run.scene.dayMode);
     expectFog(nightAtmosphere.clearColour, 60, 110);
 
     GLint depth = 0, mode = 0, bound = 0, viewport[4] = {};
@@ -76,8 +80,8 @@ TEST_F(SceneSetupGl, NightStartLeavesTheStateTheFrameReliesOn) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(depth, 1);
     EXPECT_EQ(mode, GL_MODELVIEW);
-    EXPECT_EQ(static_cast<std::uint32_t>(bound), scene.marbleTexture);
-    EXPECT_NE(scene.envTexture, scene.marbleTexture);
+    EXPECT_EQ(static_cast<std::uint32_t>(bound), run.scene.marbleTexture);
+    EXPECT_NE(run.scene.envTexture, run.scene.marbleTexture);
     EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
     EXPECT_EQ(viewport[2], 1280);
     EXPECT_EQ(viewport[3], 1024);
@@ -90,7 +94,7 @@ TEST_F(SceneSetupGl, NightStartLeavesTheStateTheFrameReliesOn) {
     EXPECT_NEAR(m[0], f / 1.25, 1e-6);
     EXPECT_NEAR(m[10], -(501.0 / 499.0), 1e-6);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_DOUBLE_EQ(setupPerspective[i], m[i]);
+        EXPECT_DOUBLE_EQ(run.perspective[i], m[i]);
     }
 }
 
@@ -106,9 +110,9 @@ TEST_F(SceneSetupGl, PerspectiveTakesTheAspectOfTheScreen) {
     const double f = 1.0 / std::tan(20.0 * M_PI / 180.0);
     for (const AspectCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
-        scene = SceneState{};
-        seedRandom(1);
-        setupView(c.width, c.height);
+        run = SaverRun{};
+        seedRandom(run.random, 1);
+        setupView(run, c.width, c.height);
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(viewport[2], c.width);
@@ -117,7 +121,7 @@ TEST_F(SceneSetupGl, PerspectiveTakesTheAspectOfTheScreen) {
         glGetDoublev(GL_PROJECTION_MATRIX, m);
         EXPECT_NEAR(m[0], f / c.aspect, 1e-6);
         EXPECT_NEAR(m[5], f, 1e-6);
-        GLuint names[2] = {scene.envTexture, scene.marbleTexture};
+        GLuint names[2] = {run.scene.envTexture, run.scene.marbleTexture};
         glDeleteTextures(2, names);
     }
 }
@@ -126,18 +130,18 @@ TEST_F(SceneSetupGl, PerspectiveTakesTheAspectOfTheScreen) {
 TEST_F(SceneSetupGl, RandomDrawsFallInTheirOrder) {
     for (std::uint32_t seed : {1u, 2u, 77u, 123456u}) {
         SCOPED_TRACE(seed);
-        seedRandom(seed);
-        const int dayDraw = nextRandom();
-        const int speedDraw = nextRandom();
-        const int yawDraw = nextRandom();
-        scene = SceneState{};
-        seedRandom(seed);
-        setupView(320, 240);
-        EXPECT_EQ(scene.dayMode, dayDraw % 2 == 1);
-        EXPECT_FLOAT_EQ(scene.yawSpeed, static_cast<float>((speedDraw % 100 - 50) * 0.0019));
-        EXPECT_EQ(scene.cameraYaw, static_cast<float>(160 + yawDraw % 40));
-        EXPECT_EQ(scene.zoom, -40.0f);
-        GLuint names[2] = {scene.envTexture, scene.marbleTexture};
+        seedRandom(run.random, seed);
+        const int dayDraw = nextRandom(run.random);
+        const int speedDraw = nextRandom(run.random);
+        const int yawDraw = nextRandom(run.random);
+        run = SaverRun{};
+        seedRandom(run.random, seed);
+        setupView(run, 320, 240);
+        EXPECT_EQ(run.scene.dayMode, dayDraw % 2 == 1);
+        EXPECT_FLOAT_EQ(run.scene.yawSpeed, static_cast<float>((speedDraw % 100 - 50) * 0.0019));
+        EXPECT_EQ(run.scene.cameraYaw, static_cast<float>(160 + yawDraw % 40));
+        EXPECT_EQ(run.scene.zoom, -40.0f);
+        GLuint names[2] = {run.scene.envTexture, run.scene.marbleTexture};
         glDeleteTextures(2, names);
     }
 }
@@ -151,11 +155,11 @@ struct TextureCase {
 TEST_F(SceneSetupGl, TexturesHaveTheirSizeLevelsAndParameters) {
     for (const TextureCase c : {TextureCase{true, 9, 256}, TextureCase{false, 6, 32}}) {
         SCOPED_TRACE(c.edge);
-        scene = SceneState{};
-        scene.useLargeTextures = c.large;
-        seedRandom(7);
-        setupView(320, 240);
-        for (std::uint32_t name : {scene.envTexture, scene.marbleTexture}) {
+        run = SaverRun{};
+        run.scene.useLargeTextures = c.large;
+        seedRandom(run.random, 7);
+        setupView(run, 320, 240);
+        for (std::uint32_t name : {run.scene.envTexture, run.scene.marbleTexture}) {
             glBindTexture(GL_TEXTURE_2D, name);
             GLint width = 0;
             glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);

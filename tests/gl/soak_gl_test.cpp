@@ -6,17 +6,21 @@
 #include <cstdlib>
 #include <random>
 
-#include "atmosphere.h"
-#include "camera.h"
-#include "fake_clock.h"
-#include "frame.h"
-#include "gl.h"
-#include "gl_context.h"
-#include "instrument_motion.h"
-#include "random.h"
-#include "scene_state.h"
+#include "core/render/view_setup.h"
+#include "core/render/camera.h"
+#include "platform/fake/fake_clock.h"
+#include "core/render/frame.h"
+#include "platform/gl.h"
+#include "tests/support/gl_context.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/scene/random.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 int soakFrames() {
     const char* text = std::getenv("GYROLITH_SOAK_FRAMES");
@@ -34,18 +38,18 @@ void expectSound(int frame) {
     ASSERT_EQ(projection, 2);
     ASSERT_EQ(modelview, 1);
     ASSERT_EQ(mode, GL_MODELVIEW);
-    const double values[] = {scene.cameraYaw,  scene.cameraPitch, scene.zoom,
-                             scene.pitchAccum, scene.yawVelocity, scene.pitchVelocity,
-                             scene.animPhase,  yawFollower.angle, pitchFollower.angle,
-                             scene.spinAngle,  scene.clockHour,   scene.clockMinute,
-                             scene.clockSecond};
+    const double values[] = {run.scene.cameraYaw,  run.scene.cameraPitch, run.scene.zoom,
+                             run.scene.pitchAccum, run.scene.yawVelocity, run.scene.pitchVelocity,
+                             run.scene.animPhase,  run.yawFollower.angle, run.pitchFollower.angle,
+                             run.scene.spinAngle,  run.scene.clockHour,   run.scene.clockMinute,
+                             run.scene.clockSecond};
     for (double v : values) {
         ASSERT_TRUE(std::isfinite(v));
     }
-    ASSERT_GE(scene.zoom, -150.0f);
-    ASSERT_LE(scene.zoom, 0.0f);
-    ASSERT_GE(scene.clockHour, 0.0f);
-    ASSERT_LE(scene.clockHour, 11.0f);
+    ASSERT_GE(run.scene.zoom, -150.0f);
+    ASSERT_LE(run.scene.zoom, 0.0f);
+    ASSERT_GE(run.scene.clockHour, 0.0f);
+    ASSERT_LE(run.scene.clockHour, 11.0f);
 }
 
 TEST(Soak, FramesWithRandomInputStaySound) {
@@ -53,27 +57,27 @@ TEST(Soak, FramesWithRandomInputStaySound) {
     std::mt19937 input(2026);
     for (int detail : {0, 1, 2, 7}) {
         SCOPED_TRACE(detail);
-        scene = SceneState{};
-        scene.detailLevel = detail;
-        scene.useLargeTextures = detail == 2;
-        yawFollower = GimbalFollower{};
-        pitchFollower = GimbalFollower{};
-        animPhaseStarted = false;
-        seedRandom(input());
-        setupView(glContextWidth(), glContextHeight());
+        run = SaverRun{};
+        run.scene.detailLevel = detail;
+        run.scene.useLargeTextures = detail == 2;
+        run.yawFollower = GimbalFollower{};
+        run.pitchFollower = GimbalFollower{};
+        run.animPhaseStarted = false;
+        seedRandom(run.random, input());
+        setupView(run, glContextWidth(), glContextHeight());
         const int frames = soakFrames() / 4;
         for (int frame = 0; frame < frames; ++frame) {
             switch (input() % 8) {
             case 0:
-                onLeftDrag(static_cast<int>(input() % 4001) - 2000,
+                onLeftDrag(run.scene, static_cast<int>(input() % 4001) - 2000,
                            static_cast<int>(input() % 4001) - 2000);
                 break;
             case 1:
-                onRightDrag(static_cast<int>(input() % 801) - 400,
+                onRightDrag(run.scene, static_cast<int>(input() % 801) - 400,
                             static_cast<int>(input() % 801) - 400);
                 break;
             case 2:
-                toggleDayNight();
+                toggleDayNight(run.scene);
                 break;
             case 3:
                 setFakeMilliseconds(0xFFFFFFFFu - input() % 5);
@@ -87,13 +91,13 @@ TEST(Soak, FramesWithRandomInputStaySound) {
                 setFakeMilliseconds(static_cast<std::uint32_t>(input()));
                 break;
             }
-            renderFrame();
+            renderFrame(run, frameTimeNow());
             expectSound(frame);
             if (HasFatalFailure()) {
                 return;
             }
         }
-        GLuint names[2] = {scene.envTexture, scene.marbleTexture};
+        GLuint names[2] = {run.scene.envTexture, run.scene.marbleTexture};
         glDeleteTextures(2, names);
     }
 }

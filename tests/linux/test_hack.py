@@ -25,7 +25,7 @@ from harness import (SWEEP_FRAMES, poll, poll_frames, screenshot,  # noqa: E402
                      wait_new_frames)
 
 HACK = os.path.join(TOP, "build", "linux", "gyrolith")
-SETTINGS_XML = os.path.join(TOP, "x11host", "gyrolith.xml")
+SETTINGS_XML = os.path.join(TOP, "hosts", "x11", "gyrolith.xml")
 
 # Generous limits for a loaded machine; every wait polls and ends as soon as it can.
 START_TIMEOUT = 30.0

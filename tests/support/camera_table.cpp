@@ -1,18 +1,21 @@
-#include "camera_table.h"
+#include "tests/support/camera_table.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "camera.h"
-#include "frame.h"
-#include "instrument_motion.h"
-#include "scene_state.h"
+#include "core/render/camera.h"
+#include "core/render/frame.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/scene/scene_state.h"
 
 const char* const cameraTableColumns[9] = {"cameraYaw",   "cameraPitch",   "pitchAccum",
                                            "yawVelocity", "pitchVelocity", "zoom",
                                            "pivotDepth",  "yawFollower",   "pitchFollower"};
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 std::uint32_t bits(float value) {
     std::uint32_t out;
@@ -24,21 +27,22 @@ float lastPivotDepth = 0.0f;
 
 // One frame as the renderer runs it: the camera, then the followers of both instrument draws.
 void frame() {
-    lastPivotDepth = advanceCamera().pivotDepth;
-    advanceFollowers();
-    advanceFollowers();
+    lastPivotDepth = advanceCamera(run).pivotDepth;
+    stepFollowers(run);
+    stepFollowers(run);
 }
 
 void take(std::vector<CameraTableRow>& rows, const std::string& step) {
     CameraTableRow row;
     row.step = step;
-    const float values[9] = {scene.cameraYaw,   scene.cameraPitch,   scene.pitchAccum,
-                             scene.yawVelocity, scene.pitchVelocity, scene.zoom,
-                             lastPivotDepth,    yawFollower.angle,   pitchFollower.angle};
+    const float values[9] = {
+        run.scene.cameraYaw,   run.scene.cameraPitch,   run.scene.pitchAccum,
+        run.scene.yawVelocity, run.scene.pitchVelocity, run.scene.zoom,
+        lastPivotDepth,        run.yawFollower.angle,   run.pitchFollower.angle};
     for (int i = 0; i < 9; ++i) {
         row.values[i] = bits(values[i]);
     }
-    std::memcpy(&row.animPhase, &scene.animPhase, sizeof row.animPhase);
+    std::memcpy(&row.animPhase, &run.scene.animPhase, sizeof row.animPhase);
     rows.push_back(row);
 }
 
@@ -56,14 +60,12 @@ const Step script[] = {
 } // namespace
 
 std::vector<CameraTableRow> runCameraTable() {
-    scene = SceneState{};
-    scene.cameraYaw = 213.7f;
-    scene.yawSpeed = -0.095f;
-    scene.animPhase = 321.0;
-    scene.zoom = -40.0f;
-    yawFollower = GimbalFollower{};
-    pitchFollower = GimbalFollower{};
-    animPhaseStarted = true;
+    run = SaverRun{};
+    run.scene.cameraYaw = 213.7f;
+    run.scene.yawSpeed = -0.095f;
+    run.scene.animPhase = 321.0;
+    run.scene.zoom = -40.0f;
+    run.animPhaseStarted = true;
     lastPivotDepth = 0.0f;
 
     std::vector<CameraTableRow> rows;
@@ -75,7 +77,7 @@ std::vector<CameraTableRow> runCameraTable() {
             }
             std::snprintf(label, sizeof label, "%d frames", s.a);
         } else {
-            (s.kind == 'L' ? onLeftDrag : onRightDrag)(s.a, s.b);
+            (s.kind == 'L' ? onLeftDrag : onRightDrag)(run.scene, s.a, s.b);
             std::snprintf(label, sizeof label, "%s drag %d,%d", s.kind == 'L' ? "left" : "right",
                           s.a, s.b);
         }
@@ -90,7 +92,7 @@ std::vector<CameraTableRow> runCameraTable() {
                 state = state * 1103515245u + 12345u;
                 const int dx = static_cast<int>((state >> 16) % 41) - 20;
                 const int dy = static_cast<int>((state >> 8) % 21) - 10;
-                (state & 1 ? onLeftDrag : onRightDrag)(dx, dy);
+                (state & 1 ? onLeftDrag : onRightDrag)(run.scene, dx, dy);
             }
             frame();
         }

@@ -1,7 +1,7 @@
-#include "gl_context.h"
+#include "tests/support/gl_context.h"
 
-#include "gl.h"
-#include "scene_state.h"
+#include "platform/gl.h"
+#include "core/render/saver_run.h"
 
 #include <GL/freeglut_std.h>
 
@@ -50,9 +50,9 @@ Rgb readBackPixel(int x, int y) {
     return Rgb{p[0], p[1], p[2]};
 }
 
-void endSceneRun() {
-    glDeleteTextures(1, &scene.envTexture);
-    glDeleteTextures(1, &scene.marbleTexture);
+void endSceneRun(SaverRun& run) {
+    glDeleteTextures(1, &run.scene.envTexture);
+    glDeleteTextures(1, &run.scene.marbleTexture);
     glMatrixMode(GL_PROJECTION);
     GLint depth = 0;
     for (glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth); depth > 1; --depth) {

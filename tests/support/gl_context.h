@@ -2,6 +2,10 @@
 // buffered with RGBA and depth, as the saver's own window is. Needs an X display (xvfb-run).
 #pragma once
 
+#include "core/render/saver_run.h"
+
+#include "core/render/saver_run.h"
+
 // Opens the window on the first call; later calls only make its context current again.
 // The first call's size is the size for the whole process.
 void ensureGlContext(int width = 320, int height = 240);
@@ -15,6 +19,6 @@ struct Rgb {
 };
 Rgb readBackPixel(int x, int y);
 
-// Deletes the run's two textures and leaves the projection stack holding the one matrix that a
+// Deletes the two textures of `run` and leaves the projection stack holding the one matrix that a
 // fresh setupView expects, for whatever runs next on the context.
-void endSceneRun();
+void endSceneRun(SaverRun& run);

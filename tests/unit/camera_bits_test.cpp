@@ -4,12 +4,12 @@
 
 #include <iterator>
 
-#include "camera_table.h"
+#include "tests/support/camera_table.h"
 
 namespace {
 
 const CameraTableRow expectedRows[] = {
-#include "camera_table_expected.inc"
+#include "tests/support/camera_table_expected.inc"
 };
 
 TEST(CameraBits, DragsAndFramesGiveTheNativeBits) {

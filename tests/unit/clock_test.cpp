@@ -3,16 +3,21 @@
 
 #include <cstdint>
 
-#include "fake_clock.h"
-#include "instrument_motion.h"
-#include "scene_state.h"
+#include "platform/fake/fake_clock.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/render/saver_run.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 class Clock : public ::testing::Test {
   protected:
     void SetUp() override {
-        scene = SceneState{};
+        run = SaverRun{};
         setFakeMilliseconds(0);
         setFakeLocalTime(true, LocalTime{0, 0, 0});
     }
@@ -32,10 +37,10 @@ TEST_F(Clock, HandsTakeTheLocalTimeWithTheHourModulo12) {
     };
     for (const Case& c : cases) {
         setFakeLocalTime(true, c.time);
-        sampleClock();
-        EXPECT_EQ(scene.clockHour, c.hour) << c.time.hour;
-        EXPECT_EQ(scene.clockMinute, c.minute) << c.time.hour;
-        EXPECT_EQ(scene.clockSecond, c.second) << c.time.hour;
+        sampleClock(run.scene, frameTimeNow());
+        EXPECT_EQ(run.scene.clockHour, c.hour) << c.time.hour;
+        EXPECT_EQ(run.scene.clockMinute, c.minute) << c.time.hour;
+        EXPECT_EQ(run.scene.clockSecond, c.second) << c.time.hour;
     }
 }
 
@@ -53,27 +58,27 @@ TEST_F(Clock, SpinAngleGrowsWithTheCounterAndFallsToZeroEvery100Minutes) {
     };
     for (const Case& c : cases) {
         setFakeMilliseconds(c.ms);
-        sampleClock();
-        EXPECT_FLOAT_EQ(scene.spinAngle, c.spin) << c.ms;
+        sampleClock(run.scene, frameTimeNow());
+        EXPECT_FLOAT_EQ(run.scene.spinAngle, c.spin) << c.ms;
     }
     // The 32-bit counter wrapping also brings the spin back to its start.
     setFakeMilliseconds(4294967295u);
-    sampleClock();
+    sampleClock(run.scene, frameTimeNow());
     setFakeMilliseconds(4294967295u + 1u);
-    sampleClock();
-    EXPECT_EQ(scene.spinAngle, 0.0f);
+    sampleClock(run.scene, frameTimeNow());
+    EXPECT_EQ(run.scene.spinAngle, 0.0f);
 }
 
 TEST_F(Clock, WithoutALocalTimeTheHandsKeepTheirValuesAndTheSpinGoesOn) {
     setFakeLocalTime(true, LocalTime{15, 42, 7});
-    sampleClock();
+    sampleClock(run.scene, frameTimeNow());
     setFakeLocalTime(false, LocalTime{9, 9, 9});
     setFakeMilliseconds(2000);
-    sampleClock();
-    EXPECT_EQ(scene.clockHour, 3.0f);
-    EXPECT_EQ(scene.clockMinute, 42.0f);
-    EXPECT_EQ(scene.clockSecond, 7.0f);
-    EXPECT_FLOAT_EQ(scene.spinAngle, 2 * 3.141593f);
+    sampleClock(run.scene, frameTimeNow());
+    EXPECT_EQ(run.scene.clockHour, 3.0f);
+    EXPECT_EQ(run.scene.clockMinute, 42.0f);
+    EXPECT_EQ(run.scene.clockSecond, 7.0f);
+    EXPECT_FLOAT_EQ(run.scene.spinAngle, 2 * 3.141593f);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "close_rules.h"
+#include "hosts/win32/rules/close_rules.h"
 
 namespace {
 

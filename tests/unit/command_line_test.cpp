@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "command_line.h"
+#include "hosts/win32/rules/command_line.h"
 
 namespace {
 

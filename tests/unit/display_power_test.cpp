@@ -1,7 +1,7 @@
 // What the saver draws for the display's power state.
 #include <gtest/gtest.h>
 
-#include "display_power.h"
+#include "hosts/win32/rules/display_power.h"
 
 namespace {
 

@@ -3,10 +3,15 @@
 
 #include <cmath>
 
-#include "instrument_motion.h"
-#include "scene_state.h"
+#include "core/render/frame.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/render/saver_run.h"
+#include "core/scene/scene_state.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 TEST(Followers, StartOnlyWhenStrictlyMoreThan27AwayAndWithoutMoving) {
     struct Case {
@@ -100,29 +105,27 @@ TEST(Followers, FollowThroughWholeTurnsNeverTheShortWay) {
 }
 
 TEST(Followers, AdvanceStepsEachFollowerTowardItsOwnTarget) {
-    scene = SceneState{};
-    yawFollower = GimbalFollower{};
-    pitchFollower = GimbalFollower{};
-    scene.cameraYaw = 180.0f;
-    scene.cameraPitch = -50.0f;
+    run = SaverRun{};
+    run.scene.cameraYaw = 180.0f;
+    run.scene.cameraPitch = -50.0f;
 
-    advanceFollowers(); // both set off
-    EXPECT_TRUE(yawFollower.seeking);
-    EXPECT_TRUE(pitchFollower.seeking);
-    EXPECT_EQ(yawFollower.angle, 0.0f);
-    EXPECT_EQ(pitchFollower.angle, 0.0f);
+    stepFollowers(run); // both set off
+    EXPECT_TRUE(run.yawFollower.seeking);
+    EXPECT_TRUE(run.pitchFollower.seeking);
+    EXPECT_EQ(run.yawFollower.angle, 0.0f);
+    EXPECT_EQ(run.pitchFollower.angle, 0.0f);
 
-    advanceFollowers(); // both move
-    EXPECT_FLOAT_EQ(yawFollower.angle, 180.0f * 0.0194f);
-    EXPECT_FLOAT_EQ(pitchFollower.angle, -50.0f * 0.0194f);
+    stepFollowers(run); // both move
+    EXPECT_FLOAT_EQ(run.yawFollower.angle, 180.0f * 0.0194f);
+    EXPECT_FLOAT_EQ(run.pitchFollower.angle, -50.0f * 0.0194f);
 
     // A follower at rest near its target is left alone while the other moves on.
-    pitchFollower = GimbalFollower{-49.0f, false};
-    advanceFollowers();
-    EXPECT_EQ(pitchFollower.angle, -49.0f);
-    EXPECT_GT(yawFollower.angle, 180.0f * 0.0194f);
-    yawFollower = GimbalFollower{};
-    pitchFollower = GimbalFollower{};
+    run.pitchFollower = GimbalFollower{-49.0f, false};
+    stepFollowers(run);
+    EXPECT_EQ(run.pitchFollower.angle, -49.0f);
+    EXPECT_GT(run.yawFollower.angle, 180.0f * 0.0194f);
+    run.yawFollower = GimbalFollower{};
+    run.pitchFollower = GimbalFollower{};
 }
 
 } // namespace

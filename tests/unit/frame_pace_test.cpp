@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame_pace.h"
+#include "platform/shared/frame_pace.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Reading a driver's extension list.
 #include <gtest/gtest.h>
 
-#include "gl_extensions.h"
+#include "platform/shared/gl_extensions.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lights.h"
+#include "core/render/lights.h"
 
 namespace {
 

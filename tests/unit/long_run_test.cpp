@@ -3,17 +3,20 @@
 
 #include <cmath>
 
-#include "camera.h"
-#include "instrument_motion.h"
-#include "scene_state.h"
+#include "core/render/camera.h"
+#include "core/render/frame.h"
+#include "core/instrument/instrument_motion.h"
+#include "core/render/saver_run.h"
+#include "core/scene/scene_state.h"
 
 namespace {
 
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
+
 void resetRun() {
-    scene = SceneState{};
-    yawFollower = GimbalFollower{};
-    pitchFollower = GimbalFollower{};
-    animPhaseStarted = true; // the starting phase is set by hand below
+    run = SaverRun{};
+    run.animPhaseStarted = true; // the starting phase is set by hand below
 }
 
 // The shortest signed way from one drawn heading to the next, degrees.
@@ -38,26 +41,27 @@ TEST(LongRun, ThirtyDaysOfFramesStillTurnByYawSpeed) {
         SCOPED_TRACE(c.yawSpeed);
         resetRun();
         const double frames = 30.0 * 86400.0 * c.framesPerSecond;
-        scene.yawSpeed = c.yawSpeed;
-        scene.cameraYaw = static_cast<float>(180.0 + frames * c.yawSpeed);
-        scene.animPhase = 12345.0 + frames * animPhaseStep;
-        yawFollower.angle = scene.cameraYaw - 10.0f; // resting, close behind
-        const float startHeading = scene.cameraYaw;
-        float drawn = advanceCamera().yaw;
-        advanceFollowers();
-        advanceFollowers();
+        run.scene.yawSpeed = c.yawSpeed;
+        run.scene.cameraYaw = static_cast<float>(180.0 + frames * c.yawSpeed);
+        run.scene.animPhase = 12345.0 + frames * animPhaseStep;
+        run.yawFollower.angle = run.scene.cameraYaw - 10.0f; // resting, close behind
+        const float startHeading = run.scene.cameraYaw;
+        float drawn = advanceCamera(run).yaw;
+        stepFollowers(run);
+        stepFollowers(run);
         double turned = turnBetween(startHeading, drawn);
         for (int frame = 1; frame < 2000; ++frame) {
             const float previous = drawn;
-            drawn = advanceCamera().yaw;
-            advanceFollowers();
-            advanceFollowers();
+            drawn = advanceCamera(run).yaw;
+            stepFollowers(run);
+            stepFollowers(run);
             const double step = turnBetween(previous, drawn);
             ASSERT_NEAR(step, c.yawSpeed, 1e-4) << "frame " << frame;
             turned += step;
-            ASSERT_LT(std::fabs(scene.cameraYaw), 2 * yawRebaseLimit);
+            ASSERT_LT(std::fabs(run.scene.cameraYaw), 2 * yawRebaseLimit);
             // The instrument keeps following: never more than a start threshold behind.
-            ASSERT_LT(std::fabs(scene.cameraYaw - yawFollower.angle), followStartThreshold + 1.0);
+            ASSERT_LT(std::fabs(run.scene.cameraYaw - run.yawFollower.angle),
+                      followStartThreshold + 1.0);
         }
         EXPECT_NEAR(turned, 2000.0 * c.yawSpeed, 0.02);
     }
@@ -76,18 +80,18 @@ TEST(LongRun, RebaseShiftsBothByWholeTurnsExactly) {
     for (const Pair& p : pairs) {
         SCOPED_TRACE(p.yaw);
         resetRun();
-        scene.cameraYaw = p.yaw;
-        yawFollower.angle = p.angle;
-        rebaseYaw();
-        const double shiftYaw = static_cast<double>(p.yaw) - scene.cameraYaw;
-        const double shiftAngle = static_cast<double>(p.angle) - yawFollower.angle;
+        run.scene.cameraYaw = p.yaw;
+        run.yawFollower.angle = p.angle;
+        rebaseYaw(run);
+        const double shiftYaw = static_cast<double>(p.yaw) - run.scene.cameraYaw;
+        const double shiftAngle = static_cast<double>(p.angle) - run.yawFollower.angle;
         EXPECT_EQ(shiftYaw, shiftAngle);
         EXPECT_EQ(std::fmod(shiftYaw, 360.0), 0.0);
         EXPECT_EQ(shiftYaw != 0.0, p.shifts);
-        EXPECT_EQ(static_cast<double>(scene.cameraYaw) - yawFollower.angle,
+        EXPECT_EQ(static_cast<double>(run.scene.cameraYaw) - run.yawFollower.angle,
                   static_cast<double>(p.yaw) - p.angle);
         if (p.shifts) {
-            EXPECT_LT(std::fabs(scene.cameraYaw), 360.0f + 27.0f);
+            EXPECT_LT(std::fabs(run.scene.cameraYaw), 360.0f + 27.0f);
         }
     }
 }
@@ -103,27 +107,27 @@ TEST(LongRun, FollowerStillGoesThroughWholeTurns) {
     }
 
     resetRun();
-    scene.cameraYaw = 820.0f;
+    run.scene.cameraYaw = 820.0f;
     int steps = 0;
     bool started = false;
-    for (int frame = 0; frame < 400 && (!started || yawFollower.seeking); ++frame) {
-        advanceCamera();
+    for (int frame = 0; frame < 400 && (!started || run.yawFollower.seeking); ++frame) {
+        advanceCamera(run);
         for (int draw = 0; draw < 2; ++draw) {
-            const bool wasSeeking = yawFollower.seeking;
-            stepFollower(yawFollower, scene.cameraYaw);
+            const bool wasSeeking = run.yawFollower.seeking;
+            stepFollower(run.yawFollower, run.scene.cameraYaw);
             if (wasSeeking) {
                 ++steps;
             }
-            started = started || yawFollower.seeking;
-            if (started && !yawFollower.seeking) {
+            started = started || run.yawFollower.seeking;
+            if (started && !run.yawFollower.seeking) {
                 break;
             }
         }
     }
     EXPECT_EQ(steps, referenceSteps);
-    EXPECT_NEAR(static_cast<double>(scene.cameraYaw) - yawFollower.angle, 820.0 - reference.angle,
-                1e-3);
-    EXPECT_LT(scene.cameraYaw, 360.0f); // rebased once the follower had passed two turns
+    EXPECT_NEAR(static_cast<double>(run.scene.cameraYaw) - run.yawFollower.angle,
+                820.0 - reference.angle, 1e-3);
+    EXPECT_LT(run.scene.cameraYaw, 360.0f); // rebased once the follower had passed two turns
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "monitor_layout.h"
+#include "hosts/win32/rules/monitor_layout.h"
 
 namespace {
 

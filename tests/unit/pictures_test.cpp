@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "bmp_decode.h"
-#include "embedded_pictures.h"
+#include "platform/common/bmp_decode.h"
+#include "platform/common/embedded_pictures.h"
 
 namespace {
 

@@ -1,17 +1,18 @@
-// The shared generator's sequence.
+// The run's generator and its sequence.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "random.h"
+#include "core/scene/random.h"
 
 TEST(Random, FollowsTheLinearCongruentialSequence) {
-    seedRandom(1);
+    RandomGenerator generator;
+    seedRandom(generator, 1);
     // state = 1 * 214013 + 2531011 = 2745024; (2745024 >> 16) & 0x7FFF = 41
-    EXPECT_EQ(nextRandom(), 41);
+    EXPECT_EQ(nextRandom(generator), 41);
     // state = 2745024 * 214013 + 2531011 mod 2^32 = 1210316419; >> 16 = 18467
-    EXPECT_EQ(nextRandom(), 18467);
-    EXPECT_EQ(nextRandom(), 6334);
+    EXPECT_EQ(nextRandom(generator), 18467);
+    EXPECT_EQ(nextRandom(generator), 6334);
 }
 
 // The state wraps modulo 2^32 and the draw keeps only bits 16 to 30. These seeds take the
@@ -28,11 +29,12 @@ TEST(Random, StateWrapsAt32BitsAndTheDrawDropsTheTopBit) {
         {0xDEADBEEFu, {18337, 16920, 18732}},
         {0x80000000u, {38, 7719, 21238}},
     };
+    RandomGenerator generator;
     for (const SeedCase& c : cases) {
         SCOPED_TRACE(c.seed);
-        seedRandom(c.seed);
+        seedRandom(generator, c.seed);
         for (int value : c.draws) {
-            EXPECT_EQ(nextRandom(), value);
+            EXPECT_EQ(nextRandom(generator), value);
         }
     }
 }

@@ -3,11 +3,15 @@
 
 #include <set>
 
-#include "camera.h"
-#include "scene_setup.h"
-#include "scene_state.h"
+#include "core/render/camera.h"
+#include "core/scene/scene_setup.h"
+#include "core/render/saver_run.h"
+#include "core/scene/scene_state.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 struct DetailCase {
     int detail;
@@ -55,14 +59,14 @@ TEST(SceneSetup, YawSpeedIsOneOfAHundredStepsAndFiftyStandsStill) {
 
     for (int r : {50, 150, 32750}) {
         SCOPED_TRACE(r);
-        scene = SceneState{};
-        scene.cameraYaw = 175.0f;
-        scene.yawSpeed = yawSpeedFromDraw(r);
-        animPhaseStarted = true;
+        run = SaverRun{};
+        run.scene.cameraYaw = 175.0f;
+        run.scene.yawSpeed = yawSpeedFromDraw(r);
+        run.animPhaseStarted = true;
         for (int frame = 0; frame < 1000; ++frame) {
-            advanceCamera();
+            advanceCamera(run);
         }
-        EXPECT_EQ(scene.cameraYaw, 175.0f);
+        EXPECT_EQ(run.scene.cameraYaw, 175.0f);
     }
 }
 

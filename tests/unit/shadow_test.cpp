@@ -1,7 +1,7 @@
 // The projection that flattens the instrument onto the floor.
 #include <gtest/gtest.h>
 
-#include "shadow.h"
+#include "core/render/shadow.h"
 
 namespace {
 

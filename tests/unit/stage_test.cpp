@@ -5,7 +5,7 @@
 #include <set>
 #include <tuple>
 
-#include "stage.h"
+#include "core/render/stage.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(Box, UnitCubeTopFaceIsTheTableRow) {
 
 struct TurnCase {
     std::uint32_t ms;
-    float turnTime;
+    float turnCentiseconds;
 };
 
 TEST(TurningSlab, TurnTimeFollowsTheCounterModuloOneHundredMinutes) {
@@ -111,10 +111,10 @@ TEST(TurningSlab, TurnTimeFollowsTheCounterModuloOneHundredMinutes) {
     };
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(c.ms);
-        EXPECT_FLOAT_EQ(turnTimeAt(c.ms), c.turnTime);
+        EXPECT_FLOAT_EQ(turnCentisecondsAt(c.ms), c.turnCentiseconds);
     }
     // At the wrap the slab has made a whole number of turns, so it shows no jump.
-    EXPECT_NEAR(std::fmod(0.9 * turnTimeAt(5999999), 360.0), 360.0,
+    EXPECT_NEAR(std::fmod(0.9 * turnCentisecondsAt(5999999), 360.0), 360.0,
                 0.2); // float steps of 1/16 there
 }
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "local_time.h"
+#include "platform/win32/local_time.h"
 
 namespace {
 

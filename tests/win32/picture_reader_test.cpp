@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "bmp_decode.h"
-#include "embedded_pictures.h"
-#include "picture.h"
+#include "platform/common/bmp_decode.h"
+#include "platform/common/embedded_pictures.h"
+#include "platform/picture.h"
 
 namespace {
 

@@ -6,14 +6,18 @@
 #include <cstring>
 #include <vector>
 
-#include "atmosphere.h"
-#include "frame.h"
-#include "gl.h"
-#include "random.h"
-#include "saver_window.h"
-#include "scene_state.h"
+#include "core/render/view_setup.h"
+#include "core/render/frame.h"
+#include "platform/gl.h"
+#include "core/scene/random.h"
+#include "hosts/win32/saver_window.h"
+#include "core/session.h"
+#include "core/scene/scene_state.h"
 
 namespace {
+
+// The run the tests step and draw; each test starts it afresh.
+SaverRun run;
 
 // A hidden window with the saver's pixel format and a current rendering context.
 class WindowsContext : public ::testing::Test {
@@ -36,8 +40,8 @@ class WindowsContext : public ::testing::Test {
         context = wglCreateContext(dc);
         ASSERT_NE(context, nullptr);
         ASSERT_TRUE(wglMakeCurrent(dc, context));
-        scene = SceneState{};
-        seedRandom(99);
+        run = SaverRun{};
+        seedRandom(run.random, 99);
     }
     void TearDown() override {
         wglMakeCurrent(nullptr, nullptr);
@@ -98,29 +102,29 @@ struct ModeCase {
 TEST_F(WindowsContext, SaverLoadsTheLargePicturesAndPreviewTheSmallOnes) {
     for (const ModeCase c : {ModeCase{true, 256, 9}, ModeCase{false, 32, 6}}) {
         SCOPED_TRACE(c.edge);
-        scene.useLargeTextures = c.large;
-        setupView(320, 240);
-        for (std::uint32_t texture : {scene.envTexture, scene.marbleTexture}) {
+        run.scene.useLargeTextures = c.large;
+        setupView(run, 320, 240);
+        for (std::uint32_t texture : {run.scene.envTexture, run.scene.marbleTexture}) {
             EXPECT_EQ(width(texture, 0), c.edge);
             EXPECT_EQ(width(texture, c.levels - 1), 1);
         }
         // The landscape's top-left pixel is blue sky; the marble's is pale grey.
-        glBindTexture(GL_TEXTURE_2D, scene.envTexture);
+        glBindTexture(GL_TEXTURE_2D, run.scene.envTexture);
         std::vector<GLubyte> all(c.edge * c.edge * 4);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
         const GLubyte* texel = &all[(c.edge - 1) * c.edge * 4];
         EXPECT_GT(texel[2], texel[0]);
         EXPECT_EQ(texel[3], 255);
-        GLuint names[2] = {scene.envTexture, scene.marbleTexture};
+        GLuint names[2] = {run.scene.envTexture, run.scene.marbleTexture};
         glDeleteTextures(2, names);
         glMatrixMode(GL_MODELVIEW);
     }
 }
 
 TEST_F(WindowsContext, FramesRaiseNoErrorAndKeepTheStacks) {
-    setupView(320, 240);
+    setupView(run, 320, 240);
     for (int frame = 0; frame < 3; ++frame) {
-        renderFrame();
+        renderFrame(run, frameTimeNow());
         SwapBuffers(dc);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << frame;
         GLint projection = 0;

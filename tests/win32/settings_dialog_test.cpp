@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "saver_context.h"
-#include "saver_window.h"
-#include "scene_state.h"
-#include "settings_dialog.h"
+#include "hosts/win32/win32_host.h"
+#include "hosts/win32/close_protocol.h"
+#include "hosts/win32/saver_settings.h"
+#include "hosts/win32/saver_window.h"
+#include "core/scene/scene_state.h"
+#include "hosts/win32/settings_dialog.h"
 
 namespace {
 
@@ -72,7 +74,7 @@ struct StoredSettings {
 class SettingsDialog : public ::testing::Test {
   protected:
     void SetUp() override {
-        appInstance = module();
+        win32Host.instance = module();
         fresh();
     }
     void TearDown() override { fresh(); }
@@ -83,11 +85,9 @@ class SettingsDialog : public ::testing::Test {
             DestroyWindow(dialog);
             dialog = nullptr;
         }
-        delete saverContext;
-        saverContext = nullptr;
         RegDeleteTreeA(HKEY_CURRENT_USER, settingsKey);
         RegDeleteKeyA(HKEY_CURRENT_USER, settingsKey);
-        scene.detailLevel = -5;
+        win32Host.run.scene.detailLevel = -5;
     }
 
     // Stores what `settings` names, then reads the context as the entry does.
@@ -99,9 +99,10 @@ class SettingsDialog : public ::testing::Test {
         if (settings.detail >= 0) {
             storeDword("Detail", static_cast<DWORD>(settings.detail));
         }
-        saverContext = new SaverContext();
-        saverContext->readSystemSettings();
-        saverContext->readSettings();
+        win32Host.close = CloseProtocol{};
+        win32Host.settings = SaverSettings{};
+        win32Host.close.readPasswordDelay();
+        win32Host.settings.read();
     }
 
     // A modeless instance, for looking at the controls; it stays hidden, as its template has
@@ -361,9 +362,9 @@ TEST_F(SettingsDialog, OkStoresBothSettingsAndTheSceneDetail) {
             EXPECT_EQ(detail.type, static_cast<DWORD>(REG_DWORD));
             EXPECT_EQ(rotate.value, c.rotate);
             EXPECT_EQ(detail.value, c.detail);
-            EXPECT_EQ(saverContext->mouseControl, static_cast<std::int32_t>(c.rotate));
-            EXPECT_EQ(saverContext->detail, static_cast<std::int32_t>(c.detail));
-            EXPECT_EQ(scene.detailLevel, static_cast<std::int32_t>(c.detail));
+            EXPECT_EQ(win32Host.settings.mouseControl, static_cast<std::int32_t>(c.rotate));
+            EXPECT_EQ(win32Host.settings.detail, static_cast<std::int32_t>(c.detail));
+            EXPECT_EQ(win32Host.run.scene.detailLevel, static_cast<std::int32_t>(c.detail));
         }
     }
 }
@@ -383,8 +384,8 @@ TEST_F(SettingsDialog, CancelEscapeAndCloseBoxStoreNothing) {
         for (bool withStoredKey : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (withStoredKey ? ", stored 1 and 1" : ", no key"));
             startWith(withStoredKey ? StoredSettings{1, 1} : StoredSettings{-1, -1});
-            const std::int32_t mouseBefore = saverContext->mouseControl;
-            const std::int32_t detailBefore = saverContext->detail;
+            const std::int32_t mouseBefore = win32Host.settings.mouseControl;
+            const std::int32_t detailBefore = win32Host.settings.detail;
 
             // The user changes both settings and then backs out.
             EXPECT_EQ(runScripted({click(mouseBox), click(lowButton), c.ending}), IDCANCEL);
@@ -394,9 +395,9 @@ TEST_F(SettingsDialog, CancelEscapeAndCloseBoxStoreNothing) {
             } else {
                 EXPECT_FALSE(settingsKeyExists());
             }
-            EXPECT_EQ(saverContext->mouseControl, mouseBefore);
-            EXPECT_EQ(saverContext->detail, detailBefore);
-            EXPECT_EQ(scene.detailLevel, -5);
+            EXPECT_EQ(win32Host.settings.mouseControl, mouseBefore);
+            EXPECT_EQ(win32Host.settings.detail, detailBefore);
+            EXPECT_EQ(win32Host.run.scene.detailLevel, -5);
         }
     }
 }
@@ -462,7 +463,7 @@ TEST_F(SettingsDialog, OkThatCannotStoreSaysSoAndStaysOpen) {
     EXPECT_EQ(errorBoxText, settingsNotStoredText);
     EXPECT_TRUE(dialogOpenAfterBox);
     EXPECT_FALSE(settingsKeyExists());
-    EXPECT_EQ(scene.detailLevel, -5);
+    EXPECT_EQ(win32Host.run.scene.detailLevel, -5);
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Pellmark");
 }
 

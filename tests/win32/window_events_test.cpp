@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
-#include "run_mode.h"
-#include "saver_context.h"
-#include "scene_state.h"
-#include "window_events.h"
+#include "hosts/win32/win32_host.h"
+#include "hosts/win32/run_mode.h"
+#include "hosts/win32/close_protocol.h"
+#include "hosts/win32/saver_settings.h"
+#include "hosts/win32/saver_window.h"
+#include "hosts/win32/window_events.h"
 
 namespace {
 
@@ -27,23 +29,18 @@ class WindowEvents : public ::testing::Test {
         window = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(window, nullptr);
-        saverContext = new SaverContext();
-        saverContext->window = window;
-        saverContext->mouseControl = 0;
-        runMode = RunMode::Saver;
+        win32Host = Win32Host{};
+        win32Host.close.window = window;
+        win32Host.settings.mouseControl = 0;
+        win32Host.mode = RunMode::Saver;
         readCursorPosition = fakeCursor;
         cursorReadable = true;
-        scene = SceneState{};
-        dragAnchor = {100, 100};
-        mouseMoveCount = 1; // past the first move, which never closes
-        leftDragging = false;
-        rightDragging = false;
+        win32Host.dragAnchor = {100, 100};
+        win32Host.mouseMoveCount = 1; // past the first move, which never closes
     }
     void TearDown() override {
         readCursorPosition = GetCursorPos;
-        runMode = RunMode::None;
-        delete saverContext;
-        saverContext = nullptr;
+        win32Host.mode = RunMode::None;
         DestroyWindow(window);
     }
     void send(UINT message) { saverWindowProc(window, message, 0, 0); }
@@ -52,33 +49,33 @@ class WindowEvents : public ::testing::Test {
 };
 
 TEST_F(WindowEvents, AReadableStepOfTwentyClosesAndDrags) {
-    leftDragging = true;
+    win32Host.leftDragging = true;
     cursorAt = {120, 100};
     send(WM_MOUSEMOVE);
-    EXPECT_TRUE(saverContext->closeRequested);
-    EXPECT_EQ(mouseMoveCount, 2);
-    EXPECT_EQ(dragAnchor.x, 120);
-    EXPECT_NE(scene.yawVelocity, 0.0f);
+    EXPECT_TRUE(win32Host.close.closeRequested);
+    EXPECT_EQ(win32Host.mouseMoveCount, 2);
+    EXPECT_EQ(win32Host.dragAnchor.x, 120);
+    EXPECT_NE(win32Host.run.scene.yawVelocity, 0.0f);
 }
 
 TEST_F(WindowEvents, ACursorThatCannotBeReadIsNoMove) {
     cursorReadable = false;
     for (bool left : {false, true}) {
         SCOPED_TRACE(left ? "left drag" : "no button");
-        leftDragging = left;
+        win32Host.leftDragging = left;
         send(WM_MOUSEMOVE);
-        EXPECT_FALSE(saverContext->closeRequested);
-        EXPECT_EQ(mouseMoveCount, 1);
-        EXPECT_EQ(dragAnchor.x, 100);
-        EXPECT_EQ(dragAnchor.y, 100);
-        EXPECT_EQ(scene.yawVelocity, 0.0f);
-        EXPECT_EQ(scene.pitchVelocity, 0.0f);
+        EXPECT_FALSE(win32Host.close.closeRequested);
+        EXPECT_EQ(win32Host.mouseMoveCount, 1);
+        EXPECT_EQ(win32Host.dragAnchor.x, 100);
+        EXPECT_EQ(win32Host.dragAnchor.y, 100);
+        EXPECT_EQ(win32Host.run.scene.yawVelocity, 0.0f);
+        EXPECT_EQ(win32Host.run.scene.pitchVelocity, 0.0f);
     }
     // A press then leaves the anchor where the last readable position put it.
     send(WM_LBUTTONDOWN);
     send(WM_RBUTTONDOWN);
-    EXPECT_EQ(dragAnchor.x, 100);
-    EXPECT_EQ(dragAnchor.y, 100);
+    EXPECT_EQ(win32Host.dragAnchor.x, 100);
+    EXPECT_EQ(win32Host.dragAnchor.y, 100);
     MSG message{};
     EXPECT_FALSE(PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }

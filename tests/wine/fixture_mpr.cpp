@@ -1,6 +1,6 @@
 // Stand-in for the Windows 9x MPR.DLL: PwdChangePasswordA records its arguments and changes
 // nothing. Every load is logged.
-#include "fixture_log.h"
+#include "tests/wine/fixture_log.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {

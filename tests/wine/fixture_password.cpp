@@ -1,7 +1,7 @@
 // Stand-in for the Windows 9x PASSWORD.CPL: VerifyScreenSavePwd shows a prompt window owned
 // by the caller's window and answers as the test decides, by posting WM_COMMAND IDOK (the
 // password is right) or IDCANCEL (it is not) to the prompt. Every load and call is logged.
-#include "fixture_log.h"
+#include "tests/wine/fixture_log.h"
 
 namespace {
 

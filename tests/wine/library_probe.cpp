@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "password.h"
+#include "hosts/win32/password.h"
 
 namespace {
 

@@ -1,0 +1,40 @@
+// One frame from clear to flush, the steps of the scene's motion, and the two drag handlers that
+// steer the camera. Every one works on the run the host passes in, at the time it passes in.
+#pragma once
+
+#include "core/scene/frame_time.h"
+#include "core/render/saver_run.h"
+
+// Clears colour and depth, draws the scene, flushes. Swapping is the caller's. Each frame
+// moves the scene by one step: the camera and the impulses once, the followers once before
+// each of the frame's two instrument passes.
+void renderFrame(SaverRun& run, const FrameTime& time);
+void drawScene(SaverRun& run, const FrameTime& time);
+
+// One step of the followers: yawFollower toward cameraYaw, then pitchFollower toward
+// cameraPitch. A frame takes two, one before each instrument pass.
+void stepFollowers(SaverRun& run);
+
+// `steps` steps of the scene's motion without drawing, each exactly as a frame moves it, so
+// that these and the next frame together show what as many frames more would.
+void advanceSceneSteps(SaverRun& run, int steps);
+
+// One monitor's part of the window: its viewport in window pixels (origin at the bottom left)
+// and the perspective made for its size by perspectiveFor.
+struct FrameView {
+    int x;
+    int y;
+    int width;
+    int height;
+    double perspective[16];
+};
+
+// One moment of the scene in every view, each drawn as renderFrame draws it on a screen of the
+// view's size; afterwards the run has advanced by one frame, exactly as after one renderFrame.
+// With `clearGaps` the parts of the window outside every view are cleared to black first.
+void renderFrameViews(SaverRun& run, const FrameTime& time, const FrameView* views, int count,
+                      bool clearGaps);
+
+// Cursor movement in screen pixels since the last recorded position (y grows downward).
+void onLeftDrag(SceneState& scene, int dx, int dy);  // turns the camera
+void onRightDrag(SceneState& scene, int dx, int dy); // moves it nearer or farther

@@ -1,0 +1,12 @@
+// The moment a frame shows, read once by the host and passed in: the core reads no clock, so
+// every view of a frame, and both draws of the instrument, see the same moment.
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "platform/clock.h"
+
+struct FrameTime {
+    std::uint32_t milliseconds = 0;     // the millisecond counter, wrapping
+    std::optional<LocalTime> localTime; // empty when the system could not give it
+};

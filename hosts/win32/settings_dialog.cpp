@@ -1,0 +1,145 @@
+// The shell's result is not checked: a link that no handler opens shows nothing. A store
+// that fails is told to the user, and the dialog stays open so that they can cancel.
+#include "hosts/win32/win32_host.h"
+#include "hosts/win32/settings_dialog.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "resources/resource.h"
+#include "hosts/win32/saver_settings.h"
+#include "hosts/win32/saver_window.h"
+#include "core/scene/scene_state.h"
+
+namespace {
+
+const char homepageAddress[] = GYROLITH_HOMEPAGE;
+const char contactLink[] = "mailto:" GYROLITH_CONTACT;
+
+// The shell and COM are loaded from the system folder when the dialog first needs them, never
+// with the program: a saver run calls neither, and loading them lengthens its start.
+FARPROC systemEntry(const char* library, const char* name) {
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return nullptr;
+    }
+    const std::string path = std::string(folder) + "\\" + library;
+    HMODULE module = LoadLibraryA(path.c_str());
+    return module != nullptr ? GetProcAddress(module, name) : nullptr;
+}
+
+template <typename Function> Function entryOf(const char* library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(systemEntry(library, name)));
+}
+
+// Without the shell nothing is shown, as when no handler opens the address.
+void openLink(HWND dialog, const char* address) {
+    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    static const auto shellExecute = entryOf<ShellExecuteFunction>("shell32.dll", "ShellExecuteA");
+    if (shellExecute != nullptr) {
+        shellExecute(dialog, nullptr, address, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+}
+
+void showSettings(HWND dialog) {
+    CheckDlgButton(dialog, IDC_MOUSE_CONTROL,
+                   win32Host.settings.mouseControl != 0 ? BST_CHECKED : BST_UNCHECKED);
+    // A stored level outside 0 to 2 is shown as no choice at all.
+    switch (win32Host.settings.detail) {
+    case 0:
+        CheckDlgButton(dialog, IDC_DETAIL_LOW, BST_CHECKED);
+        break;
+    case 1:
+        CheckDlgButton(dialog, IDC_DETAIL_MIDDLE, BST_CHECKED);
+        break;
+    case 2:
+        CheckDlgButton(dialog, IDC_DETAIL_HIGH, BST_CHECKED);
+        break;
+    default:
+        break;
+    }
+}
+
+// False when the registry refused them; the scene's detail then stays as it was.
+bool storeSettings(HWND dialog) {
+    win32Host.settings.mouseControl = IsDlgButtonChecked(dialog, IDC_MOUSE_CONTROL) == BST_CHECKED;
+    if (IsDlgButtonChecked(dialog, IDC_DETAIL_LOW) == BST_CHECKED) {
+        win32Host.settings.detail = 0;
+    } else if (IsDlgButtonChecked(dialog, IDC_DETAIL_MIDDLE) == BST_CHECKED) {
+        win32Host.settings.detail = 1;
+    } else {
+        win32Host.settings.detail = 2; // no choice stores High
+    }
+    if (!win32Host.settings.write()) {
+        return false;
+    }
+    win32Host.run.scene.detailLevel = win32Host.settings.detail;
+    return true;
+}
+
+} // namespace
+
+const char settingsNotStoredText[] =
+    "The settings could not be stored. Press Cancel to leave them as they were.";
+
+const char* linkAddress(int controlId) {
+    switch (controlId) {
+    case IDC_HOMEPAGE:
+        return homepageAddress;
+    case IDC_EMAIL:
+        return contactLink;
+    default:
+        return nullptr;
+    }
+}
+
+INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        showSettings(dialog);
+        return TRUE; // the dialog manager focuses the first tab stop, OK
+    }
+    if (message != WM_COMMAND) {
+        return FALSE;
+    }
+    const int id = LOWORD(wParam);
+    switch (id) {
+    case IDC_HOMEPAGE:
+    case IDC_EMAIL:
+        openLink(dialog, linkAddress(id));
+        break;
+    case IDOK:
+        if (!storeSettings(dialog)) {
+            MessageBoxA(dialog, settingsNotStoredText, "Error", MB_OK | MB_ICONERROR);
+            break;
+        }
+        EndDialog(dialog, IDOK);
+        break;
+    case IDCANCEL:
+        EndDialog(dialog, IDCANCEL);
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+void runSettingsDialog(HWND owner) {
+    // The shell asks for COM on the thread that calls ShellExecute, in a single-threaded
+    // apartment, since a handler may be a COM object.
+    using InitializeFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
+    using UninitializeFunction = void(WINAPI*)();
+    const auto initialize = entryOf<InitializeFunction>("ole32.dll", "CoInitializeEx");
+    const auto uninitialize = entryOf<UninitializeFunction>("ole32.dll", "CoUninitialize");
+    const HRESULT com = initialize != nullptr && uninitialize != nullptr
+                            ? initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
+                            : E_FAIL;
+    // The dialog manager refuses a handle that names no window; such a dialog has no owner.
+    DialogBoxParamA(win32Host.instance, MAKEINTRESOURCEA(IDD_SETTINGS),
+                    IsWindow(owner) ? owner : nullptr, settingsDialogProc, 0);
+    if (SUCCEEDED(com)) {
+        uninitialize();
+    }
+}

@@ -1,0 +1,3 @@
+#include "hosts/win32/win32_host.h"
+
+Win32Host win32Host;

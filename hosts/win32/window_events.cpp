@@ -1,0 +1,172 @@
+// In the full-screen saver a key other than Enter, the middle button, the loss of activation
+// and (with mouse control off) a mouse move each request a close; the close itself asks for
+// the password once the delay has passed. The preview ends only when the system closes it.
+#include "hosts/win32/win32_host.h"
+#include "hosts/win32/window_events.h"
+
+#include <cstring>
+
+#include "hosts/win32/rules/close_rules.h"
+#include "hosts/win32/password.h"
+#include "hosts/win32/run_mode.h"
+#include "hosts/win32/close_protocol.h"
+#include "hosts/win32/saver_settings.h"
+#include "core/session.h"
+#include "hosts/win32/saver_window.h"
+
+const GUID consoleDisplayState = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+BOOL(WINAPI* readCursorPosition)(LPPOINT) = GetCursorPos;
+
+namespace {
+
+bool saverInputCounts() {
+    return win32Host.mode == RunMode::Saver && !win32Host.close.promptActive;
+}
+
+// A close message in the full-screen saver. The request flag is never cleared, so after a
+// refused password the next close, from whoever, runs this again.
+void applyCloseRule(HWND window) {
+    switch (closeAction(win32Host.close.closeRequested != FALSE,
+                        win32Host.close.promptActive != FALSE, GetTickCount(),
+                        win32Host.close.startTick, win32Host.close.passwordDelay)) {
+    case CloseAction::Ignore:
+        break;
+    case CloseAction::Destroy:
+        DestroyWindow(window);
+        break;
+    case CloseAction::AskPassword: {
+        // The prompt runs a modal loop; meanwhile this procedure sees promptActive set.
+        win32Host.close.beginPrompt();
+        const std::int32_t allowed = verifyPassword(window);
+        win32Host.close.endPrompt();
+        if (allowed != 0) {
+            DestroyWindow(window);
+        }
+        break;
+    }
+    }
+}
+
+// The position comes from the cursor itself, not from the message, so that the step is the
+// true one since the anchor. A position that cannot be read (another desktop has the input)
+// counts as no move at all, not as a jump to the screen's corner.
+void applyMoveRule() {
+    POINT position{};
+    if (!readCursorPosition(&position)) {
+        return;
+    }
+    const int dx = cursorStep(win32Host.dragAnchor.x, position.x);
+    const int dy = cursorStep(win32Host.dragAnchor.y, position.y);
+    if (win32Host.settings.mouseControl == 0) {
+        const std::int32_t earlierMoves = win32Host.mouseMoveCount;
+        win32Host.mouseMoveCount = countedMove(win32Host.mouseMoveCount);
+        if (moveRequestsClose(earlierMoves, dx, dy)) {
+            win32Host.close.requestClose();
+        }
+    }
+    // The drag handlers see every step, the one that requested a close included.
+    saverDrag(win32Host.run, win32Host.leftDragging, win32Host.rightDragging, dx, dy);
+    win32Host.dragAnchor = position;
+}
+
+void anchorAtCursor() {
+    POINT position{};
+    if (readCursorPosition(&position)) {
+        win32Host.dragAnchor = position;
+    }
+}
+
+} // namespace
+
+LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        win32Host.close.window = window;
+        win32Host.close.startTick = GetTickCount();
+        break;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        break;
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+    case WM_NCACTIVATE:
+        if (saverInputCounts() && losesActivation(wParam)) {
+            win32Host.close.requestClose();
+        }
+        break;
+    case WM_CLOSE:
+        if (win32Host.mode == RunMode::Saver) {
+            applyCloseRule(window);
+            return 0;
+        }
+        break;
+    case WM_SETCURSOR:
+        if (saverInputCounts()) {
+            // Not passed on: for the hit-test code 0 that endPrompt sends, the default
+            // procedure would put the arrow back at once.
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        break;
+    case WM_KEYDOWN:
+    case WM_MBUTTONDOWN:
+        // One handling for both: the middle button's wParam holds MK_MBUTTON, never 13.
+        if (saverKeyPressed(win32Host.run, wParam == VK_RETURN, saverInputCounts())) {
+            win32Host.close.requestClose();
+        }
+        break;
+    case WM_POWERBROADCAST:
+        if (wParam == PBT_POWERSETTINGCHANGE) {
+            const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
+            if (setting != nullptr && setting->PowerSetting == consoleDisplayState &&
+                setting->DataLength >= sizeof(DWORD)) {
+                DWORD data = 0;
+                std::memcpy(&data, setting->Data, sizeof data);
+                win32Host.displayPower = displayPowerFromConsoleState(data);
+            }
+            return TRUE;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        // The display's power, as systems before the notification above report it; the
+        // default procedure still does what was asked.
+        if ((wParam & 0xFFF0) == SC_MONITORPOWER) {
+            win32Host.displayPower = displayPowerFromMonitorPower(lParam);
+        }
+        // Alt+F4, a system request to start a screen saver, and whatever would minimise, move
+        // or resize the full-screen window are swallowed.
+        if (win32Host.mode == RunMode::Saver && swallowsSystemCommand(wParam)) {
+            return 0;
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (saverInputCounts()) {
+            applyMoveRule();
+        }
+        break;
+    case WM_DISPLAYCHANGE:
+        if (win32Host.mode == RunMode::Saver) {
+            followDisplayLayout();
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        win32Host.leftDragging = true;
+        anchorAtCursor();
+        break;
+    case WM_LBUTTONUP:
+        win32Host.leftDragging = false;
+        break;
+    case WM_RBUTTONDOWN:
+        win32Host.rightDragging = true;
+        anchorAtCursor();
+        break;
+    case WM_RBUTTONUP:
+        win32Host.rightDragging = false;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

@@ -1,3 +1,0 @@
-#include "scene_state.h"
-
-SceneState scene;

@@ -24,7 +24,7 @@ events: Ir
 summary: 1550
 
 ob=(1) {exe}
-fl=(1) {top}/render/stage.cpp
+fl=(1) {top}/core/render/stage.cpp
 fn=(1) drawStagePass(float)
 10 100
 fi=(2) /usr/include/c++/12/cmath
@@ -93,7 +93,7 @@ class CallgrindProfileTest(unittest.TestCase):
 
     def test_self_cost_leaves_out_the_cost_of_calls(self):
         p = self.profile
-        stage = os.path.join(bench.TOP, "render", "stage.cpp")
+        stage = os.path.join(bench.TOP, "core", "render", "stage.cpp")
         self.assertEqual(p.self_cost[(bench.FRAME_RUN, stage)], 100)
         self.assertEqual(p.self_cost[("/usr/lib/x86_64-linux-gnu/libglut.so.3.12.0", "???")], 500)
         self.assertEqual(sum(p.self_cost.values()), p.total)
@@ -125,7 +125,7 @@ class CallgrindProfileTest(unittest.TestCase):
         self.assertEqual(bench.gl_calls(self.profile, "project"), 12)
 
     def test_categories(self):
-        stage = os.path.join(bench.TOP, "render", "stage.cpp")
+        stage = os.path.join(bench.TOP, "core", "render", "stage.cpp")
         harness = os.path.join(bench.TOP, "bench", "native", "bench_run.cpp")
         self.assertEqual(bench.category(bench.FRAME_RUN, stage), "project")
         self.assertEqual(bench.category(bench.FRAME_RUN, harness), "harness")

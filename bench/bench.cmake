@@ -29,6 +29,7 @@ else()
                  ${bench_dir}/linux/hack_bench_entry.cpp ${bench_log} ${bench_steering})
   target_compile_definitions(gyrolith_hack_bench PRIVATE main=gyrolithMain)
   target_link_libraries(gyrolith_hack_bench PRIVATE ${hack_libraries})
-  add_executable(minimal_glx EXCLUDE_FROM_ALL ${bench_dir}/linux/minimal_glx.cpp ${bench_log})
+  add_executable(minimal_glx EXCLUDE_FROM_ALL ${bench_dir}/linux/minimal_glx.cpp ${bench_log}
+                 ${CMAKE_SOURCE_DIR}/hosts/x11/swap_interval.cpp)
   target_link_libraries(minimal_glx PRIVATE gyrolith_host_shared OpenGL::GL OpenGL::GLX X11::X11)
 endif()

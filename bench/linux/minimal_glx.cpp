@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "bench/common/frame_log.h"
-#include "platform/shared/gl_extensions.h"
+#include "hosts/x11/swap_interval.h"
 
 int main() {
     beginFrameLog();
@@ -32,22 +32,7 @@ int main() {
         std::fputs("minimal_glx: no GLX context\n", stderr);
         return 1;
     }
-    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
-    if (namesExtension(extensions, "GLX_EXT_swap_control")) {
-        using SwapInterval = void (*)(Display*, GLXDrawable, int);
-        auto proc = reinterpret_cast<SwapInterval>(
-            glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
-        if (proc != nullptr) {
-            proc(display, window, 1);
-        }
-    } else if (namesExtension(extensions, "GLX_MESA_swap_control")) {
-        using SwapInterval = int (*)(unsigned);
-        auto proc = reinterpret_cast<SwapInterval>(
-            glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
-        if (proc != nullptr) {
-            proc(1);
-        }
-    }
+    requestGlxSwapInterval(display, window);
     glViewport(0, 0, attributes.width, attributes.height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     do {

@@ -18,9 +18,9 @@
 #include "core/scene/random.h"
 #include "core/render/view_setup.h"
 #include "hosts/x11/fps_overlay.h"
+#include "hosts/x11/swap_interval.h"
 #include "platform/shared/frame_pace.h"
 #include "platform/gl.h"
-#include "platform/shared/gl_extensions.h"
 #include "core/session.h"
 
 namespace {
@@ -233,29 +233,6 @@ Window createOwnWindow(XVisualInfo* visual) {
     XSetWMProtocols(host.display, window, &host.deleteWindow, 1);
     XMapWindow(host.display, window);
     return window;
-}
-
-// One swap per display refresh where GLX offers it, so a delay of 0 does not burn a core.
-void requestSwapInterval() {
-    const char* extensions = glXQueryExtensionsString(host.display, DefaultScreen(host.display));
-    if (extensions == nullptr) {
-        return;
-    }
-    if (namesExtension(extensions, "GLX_EXT_swap_control")) {
-        using SwapInterval = void (*)(Display*, GLXDrawable, int);
-        auto proc = reinterpret_cast<SwapInterval>(
-            glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
-        if (proc != nullptr) {
-            proc(host.display, host.window, 1);
-        }
-    } else if (namesExtension(extensions, "GLX_MESA_swap_control")) {
-        using SwapInterval = int (*)(unsigned);
-        auto proc = reinterpret_cast<SwapInterval>(
-            glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
-        if (proc != nullptr) {
-            proc(1);
-        }
-    }
 }
 
 void swapHostBuffers(void*) {
@@ -501,7 +478,7 @@ int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
     if (visual == nullptr || !makeCurrentContext(visual)) {
         return 1;
     }
-    requestSwapInterval();
+    requestGlxSwapInterval(host.display, host.window);
     startSaverScene(host.run, host.width, host.height);
     // The GL library's start may set handlers of its own; ours decide what an error means here.
     XSetErrorHandler(onXError);

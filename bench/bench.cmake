@@ -6,30 +6,27 @@ set(bench_log ${bench_dir}/common/frame_log.cpp)
 set(bench_steering ${bench_dir}/common/run_steering.cpp ${bench_dir}/common/fresh_run.cpp)
 
 if(WIN32)
-  # The saver's own entry, renamed, behind an entry that sets the frame hook.
-  add_executable(gyrolith_bench WIN32 EXCLUDE_FROM_ALL hosts/win32/entry.cpp
-                 ${bench_dir}/win32/bench_entry.cpp ${bench_log} ${bench_steering}
-                 resources/gyrolith.rc)
+  # The saver's own process behind an entry that passes the frame hook in.
+  add_executable(gyrolith_bench WIN32 EXCLUDE_FROM_ALL ${bench_dir}/win32/bench_entry.cpp
+                 ${bench_log} ${bench_steering} resources/gyrolith.rc)
   set_target_properties(gyrolith_bench PROPERTIES SUFFIX .scr)
-  target_compile_definitions(gyrolith_bench PRIVATE $<$<COMPILE_LANGUAGE:CXX>:WinMain=gyrolithWinMain>)
-  target_link_libraries(gyrolith_bench PRIVATE gyrolith_host psapi ${static_link})
+  target_link_libraries(gyrolith_bench PRIVATE gyrolith_win32_host psapi ${static_link})
   target_compile_options(gyrolith_bench PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
 
   add_executable(minimal_gl WIN32 EXCLUDE_FROM_ALL ${bench_dir}/win32/minimal_gl.cpp ${bench_log})
-  target_link_libraries(minimal_gl PRIVATE gyrolith_host psapi ${static_link})
+  target_link_libraries(minimal_gl PRIVATE gyrolith_win32_host psapi ${static_link})
 else()
   add_executable(frame_run EXCLUDE_FROM_ALL ${bench_dir}/native/frame_run.cpp ${bench_log}
                  ${bench_steering})
-  target_link_libraries(frame_run PRIVATE gyrolith_win32_rules gyrolith_host_shared gyrolith_session gyrolith_core gyrolith_platform_fake
+  target_link_libraries(frame_run PRIVATE gyrolith_win32_rules gyrolith_hosts_common gyrolith_core gyrolith_platform_fake
                         ${glut_window_libraries})
 
-  # The Linux hack's own entry, renamed, behind an entry that sets the frame hook; and the least
+  # The Linux hack's own process behind an entry that passes the frame hook in; and the least
   # GLX program beside it.
-  add_executable(gyrolith_hack_bench EXCLUDE_FROM_ALL ${hack_sources}
-                 ${bench_dir}/linux/hack_bench_entry.cpp ${bench_log} ${bench_steering})
-  target_compile_definitions(gyrolith_hack_bench PRIVATE main=gyrolithMain)
-  target_link_libraries(gyrolith_hack_bench PRIVATE ${hack_libraries})
+  add_executable(gyrolith_hack_bench EXCLUDE_FROM_ALL ${bench_dir}/linux/hack_bench_entry.cpp
+                 ${bench_log} ${bench_steering})
+  target_link_libraries(gyrolith_hack_bench PRIVATE gyrolith_x11_host)
   add_executable(minimal_glx EXCLUDE_FROM_ALL ${bench_dir}/linux/minimal_glx.cpp ${bench_log}
                  ${CMAKE_SOURCE_DIR}/hosts/x11/swap_interval.cpp)
-  target_link_libraries(minimal_glx PRIVATE gyrolith_host_shared OpenGL::GL OpenGL::GLX X11::X11)
+  target_link_libraries(minimal_glx PRIVATE gyrolith_hosts_common OpenGL::GL OpenGL::GLX X11::X11)
 endif()

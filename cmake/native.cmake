@@ -3,22 +3,22 @@ find_package(OpenGL REQUIRED)
 find_package(GTest REQUIRED)
 find_library(GLUT_LIBRARY NAMES glut REQUIRED)
 
-add_library(gyrolith_platform_posix STATIC platform/posix/clock.cpp ${system_clock}
-            platform/common/embedded_picture_reader.cpp ${platform_common})
+add_library(gyrolith_platform_posix STATIC platform/posix/clock.cpp
+            platform/common/embedded_picture_reader.cpp)
 target_include_directories(gyrolith_platform_posix PUBLIC ${root_include} ${gl_include})
-target_link_libraries(gyrolith_platform_posix PUBLIC gyrolith_embedded_pictures)
+target_link_libraries(gyrolith_platform_posix PUBLIC gyrolith_platform_common)
 
 # Tests run the scene on a clock they set themselves.
 add_library(gyrolith_platform_fake STATIC platform/fake/clock.cpp
-            platform/common/embedded_picture_reader.cpp ${platform_common})
+            platform/common/embedded_picture_reader.cpp)
 target_include_directories(gyrolith_platform_fake PUBLIC ${root_include} ${gl_include})
-target_link_libraries(gyrolith_platform_fake PUBLIC gyrolith_embedded_pictures)
+target_link_libraries(gyrolith_platform_fake PUBLIC gyrolith_platform_common)
 
 target_link_libraries(gyrolith_core PUBLIC OpenGL::GL OpenGL::GLU m)
 # The test windows are GLUT's; the core itself needs no GLUT.
 set(glut_window_libraries ${GLUT_LIBRARY})
 
-include(${CMAKE_SOURCE_DIR}/hosts/x11/hack.cmake)
+include(${CMAKE_SOURCE_DIR}/hosts/x11/x11.cmake)
 # The shipped hack's own build (build/linux) stops here: no tests, tools or benchmarks.
 if(GYROLITH_HACK_ONLY)
   return()
@@ -34,7 +34,7 @@ set(unit_sources
   tests/unit/monitor_layout_test.cpp tests/unit/pictures_test.cpp tests/unit/random_test.cpp
   tests/unit/scene_setup_test.cpp tests/unit/shadow_test.cpp tests/unit/stage_test.cpp)
 add_executable(unit_tests ${unit_sources} tests/support/camera_table.cpp)
-target_link_libraries(unit_tests PRIVATE gyrolith_win32_rules gyrolith_host_shared gyrolith_hack_rules
+target_link_libraries(unit_tests PRIVATE gyrolith_win32_rules gyrolith_hosts_common gyrolith_x11_rules
                       gyrolith_core gyrolith_platform_fake GTest::gtest_main)
 
 set(gl_sources
@@ -42,13 +42,20 @@ set(gl_sources
   tests/gl/instrument_gl_test.cpp tests/gl/monitor_views_gl_test.cpp
   tests/gl/scene_setup_gl_test.cpp tests/gl/soak_gl_test.cpp)
 add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp hosts/x11/fps_overlay.cpp)
-target_link_libraries(gl_tests PRIVATE gyrolith_core gyrolith_platform_fake GTest::gtest_main ${CMAKE_DL_LIBS}
-                      ${glut_window_libraries})
+target_link_libraries(gl_tests PRIVATE gyrolith_hosts_common gyrolith_core gyrolith_platform_fake
+                      GTest::gtest_main ${CMAKE_DL_LIBS} ${glut_window_libraries})
+
+# The native layers for ctest, as make unit and make gl run them.
+set(lsan_options LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp)
+add_test(NAME unit COMMAND unit_tests)
+add_test(NAME gl COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:gl_tests>)
+set_tests_properties(unit gl PROPERTIES ENVIRONMENT "${lsan_options}")
 
 # Native tools, one source each.
 foreach(name camera_table frame_shot instrument_shot)
   add_executable(${name} tools/${name}.cpp)
-  target_link_libraries(${name} PRIVATE gyrolith_core gyrolith_platform_fake ${glut_window_libraries})
+  target_link_libraries(${name} PRIVATE gyrolith_hosts_common gyrolith_core gyrolith_platform_fake
+                        ${glut_window_libraries})
 endforeach()
 target_sources(camera_table PRIVATE tests/support/camera_table.cpp)
 

@@ -1,9 +1,11 @@
-// Time services of the system, for the portable code.
+// Time services of the system, for the portable code: one monotonic clock, read once a frame
+// by the loop, and the local time of day beside it.
 #pragma once
 #include <cstdint>
 
-// Milliseconds from an arbitrary start, unsigned 32-bit, wrapping (timeGetTime on Windows).
-std::uint32_t millisecondCounter();
+// Microseconds from an arbitrary start (the system's boot, say), monotonic and 64 bits wide, so
+// that it never wraps in a machine's life.
+std::uint64_t monotonicMicroseconds();
 
 struct LocalTime {
     int hour;   // 0 to 23

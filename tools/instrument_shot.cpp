@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "hosts/common/frame_loop.h"
 #include "core/render/view_setup.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/gl.h"

@@ -3,7 +3,6 @@
 #include "bench/common/fresh_run.h"
 
 #include "core/scene/random.h"
-#include "core/instrument/solids.h"
 #include "core/render/view_setup.h"
 
 void startFreshRun(SaverRun& run, int width, int height, std::uint32_t seed) {
@@ -12,7 +11,7 @@ void startFreshRun(SaverRun& run, int width, int height, std::uint32_t seed) {
     fresh.scene.useLargeTextures = run.scene.useLargeTextures;
     fresh.passes = run.passes;
     seedRandom(fresh.random, seed);
+    deleteSolidLists(run.solids);
     run = fresh;
-    forgetSolids();
     setupView(run, width, height);
 }

@@ -6,6 +6,6 @@
 #include "core/render/saver_run.h"
 
 // With the run's rendering context current: starts `run` afresh, keeping its `detailLevel`,
-// `useLargeTextures` and passes, seeds its generator, forgets the solids' lists and runs
+// `useLargeTextures` and passes, seeds its generator, deletes the solids' lists and runs
 // setupView. The textures of an earlier start are the caller's to delete first.
 void startFreshRun(SaverRun& run, int width, int height, std::uint32_t seed);

@@ -8,7 +8,6 @@
 #include "core/render/frame_passes.h"
 #include "bench/common/fresh_run.h"
 #include "platform/gl.h"
-#include "core/session.h"
 
 namespace {
 
@@ -16,6 +15,7 @@ int wantedDay = -1; // -1: leave the random atmosphere; 0 night; 1 day
 bool restartPending = false;
 std::uint32_t restartSeed = 0;
 bool firstFrame = true;
+unsigned drawnPasses = allFramePasses;
 void (*sizeOfWindow)(int& width, int& height) = nullptr;
 
 void restartScene(SaverRun& run) {
@@ -60,12 +60,13 @@ bool beginRunSteering(void (*windowSize)(int& width, int& height)) {
         }
     }
     if (const char* left = std::getenv("GYROLITH_BENCH_LEAVE_OUT")) {
-        return passesWithout(left, saverFramePasses);
+        return passesWithout(left, drawnPasses);
     }
     return true;
 }
 
 void steerRun(SaverRun& run) {
+    run.passes = drawnPasses;
     if (firstFrame) {
         firstFrame = false;
         if (restartPending) {

@@ -11,10 +11,11 @@
 // The pass named `name`, as a mask of the passes drawn without it; false for another name.
 bool passesWithout(const char* name, unsigned& passes);
 
-// Reads the environment and leaves out of saverFramePasses the pass asked for; false when it
-// names no pass, so that a misspelt name never passes for the whole frame. `windowSize` gives the
-// drawing window's size in pixels for a restart.
+// Reads the environment and notes the pass to leave out of every frame after the first; false
+// when it names no pass, so that a misspelt name never passes for the whole frame. `windowSize`
+// gives the drawing window's size in pixels for a restart.
 bool beginRunSteering(void (*windowSize)(int& width, int& height));
 
-// After every presented frame, with the rendering context current.
+// After every presented frame, with the rendering context current: the passes to draw, the
+// restart and the atmosphere.
 void steerRun(SaverRun& run);

@@ -1,16 +1,14 @@
-// Entry of the measuring Linux hack: the hack's own entry, renamed gyrolithMain by the build,
-// with a hook after every presented frame that logs the run (frame_log.h), steers it
-// (run_steering.h) and ends it when the log says. Its frames come as fast as they can, one
-// step each: what it measures is a frame's cost.
-#undef main
+// Entry of the measuring Linux hack: the hack's own process (hack_run.h) with a hook after every
+// presented frame that logs the run (frame_log.h), steers it (run_steering.h) and ends it when
+// the log says. Its frames come as fast as they can, one step each: what it measures is a
+// frame's cost.
+#include <cstdio>
 
 #include "bench/common/frame_log.h"
-#include "platform/gl.h"
-#include "platform/process_end.h"
 #include "bench/common/run_steering.h"
-#include "core/session.h"
-
-int gyrolithMain(int argc, char** argv);
+#include "hosts/x11/hack_run.h"
+#include "hosts/x11/process_signals.h"
+#include "platform/gl.h"
 
 namespace {
 
@@ -22,21 +20,27 @@ void viewportSize(int& width, int& height) {
     height = viewport[3];
 }
 
-void onFramePresented(SaverRun& run, int steps) {
+bool onFramePresented(SaverRun& run, int steps, void*) {
     if (logPresentedFrame(steps)) {
-        endProcess(0);
+        return true;
     }
     steerRun(run);
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!prepareHackProcess()) {
+        std::fputs("gyrolith: cannot set up the process (signals, descriptors)\n", stderr);
+        return 1;
+    }
     beginFrameLog();
     if (!beginRunSteering(viewportSize)) {
         return 3;
     }
-    framePresentedHook = onFramePresented;
-    saverFramesPaced = false;
-    return gyrolithMain(argc, argv);
+    LoopOptions loop;
+    loop.paced = false;
+    loop.afterPresent = onFramePresented;
+    return runHackProcess(argc, argv, loop);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/frame_loop.h"
 #include "core/render/view_setup.h"
 #include "platform/fake/fake_clock.h"
 #include "core/render/frame.h"

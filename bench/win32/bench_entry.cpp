@@ -1,27 +1,19 @@
-// Entry of the measuring saver: the saver's own entry, renamed gyrolithWinMain by the build,
-// with a hook after every presented frame that logs the run (frame_log.h), steers it
-// (run_steering.h) and ends it when the log says. Besides theirs it reads, before the start:
+// Entry of the measuring saver: the saver's own process (saver_process.h) with a hook after
+// every presented frame that logs the run (frame_log.h), steers it (run_steering.h) and ends it
+// when the log says. Besides theirs it reads, before the start:
 //   GYROLITH_BENCH_DETAIL  detail level stored in the settings before the run (0 to 2)
 //   GYROLITH_BENCH_PACED   "1": frames at the scene's pace, as the shipped saver draws them;
 //                          otherwise as fast as they come, one step each, for a frame's cost
-#undef WinMain
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "bench/common/frame_log.h"
-#include "platform/process_end.h"
 #include "bench/common/run_steering.h"
-
-#include "core/session.h"
-#include "hosts/win32/win32_host.h"
+#include "hosts/win32/saver_process.h"
 #include "hosts/win32/saver_settings.h"
-#include "hosts/win32/saver_window.h"
-
-// C linkage, as the system headers give the WinMain declaration that the rename also renames.
-extern "C" int WINAPI gyrolithWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
-                                      int showCommand);
+#include "hosts/win32/win32_host.h"
 
 namespace {
 
@@ -32,14 +24,13 @@ void saverWindowSize(int& width, int& height) {
     height = client.bottom - client.top;
 }
 
-void onFramePresented(SaverRun& run, int steps) {
+bool onFramePresented(SaverRun& run, int steps, void*) {
     // First, so that the moment of the frame is noted before anything below takes time.
     if (logPresentedFrame(steps)) {
-        // Not DestroyWindow: under Wine on a bare Xvfb it takes about two seconds for a GL
-        // window, which would only lengthen every run. The saver's own end hook still runs.
-        endProcess(0);
+        return true; // the loop ends; the saver's own end lowers the running state
     }
     steerRun(run);
+    return false;
 }
 
 // The stored settings are what the entry reads; mouse control on keeps a stray pointer event
@@ -54,7 +45,7 @@ void storeSettings(int detail) {
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     beginFrameLog();
     if (!beginRunSteering(saverWindowSize)) {
         return 3;
@@ -63,7 +54,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         storeSettings(std::atoi(detail));
     }
     const char* paced = std::getenv("GYROLITH_BENCH_PACED");
-    saverFramesPaced = paced != nullptr && std::strcmp(paced, "1") == 0;
-    framePresentedHook = onFramePresented;
-    return gyrolithWinMain(instance, previous, commandLine, showCommand);
+    LoopOptions loop;
+    loop.paced = paced != nullptr && std::strcmp(paced, "1") == 0;
+    loop.afterPresent = onFramePresented;
+    return runSaverProcess(instance, showCommand, loop);
 }

@@ -14,40 +14,40 @@ int sphereSubdivisions(const SceneState& scene) {
     return static_cast<int>(scene.sphereDetail * 22.0);
 }
 
-void sphere(const SceneState& scene, double radius) {
-    solidSphere(radius, sphereSubdivisions(scene), sphereSubdivisions(scene));
+void sphere(const SceneState& scene, SolidLists& lists, double radius) {
+    solidSphere(lists, radius, sphereSubdivisions(scene), sphereSubdivisions(scene));
 }
 
-void ring(const SceneState& scene, double radius) {
-    solidTorus(tubeRadius, radius, scene.torusSides, scene.torusRings);
+void ring(const SceneState& scene, SolidLists& lists, double radius) {
+    solidTorus(lists, tubeRadius, radius, scene.torusSides, scene.torusRings);
 }
 
 // A hand turned by `degrees` about the hub, clockwise seen from the -Z side; `layer` is its
 // offset along Z, `reach` the distance from the hub to the middle of its box.
-void hand(double layer, float degrees, double reach, float width, float length) {
+void hand(SolidLists& lists, double layer, float degrees, double reach, float width, float length) {
     glPushMatrix();
     glTranslated(0.0, ringRadius, layer);
     glRotatef(degrees, 0.0f, 0.0f, 1.0f);
     glTranslated(0.0, reach, 0.0);
     glScalef(width, length, 0.5f);
-    solidCube(1.0);
+    solidCube(lists, 1.0);
     glPopMatrix();
 }
 
 // An inner-gimbal bead on a circle of radius 5 about the current origin, in the YZ plane;
 // the spin turns it at 30 degrees per unit of spinAngle.
-void bead(const SceneState& scene, double offset) {
+void bead(const SceneState& scene, SolidLists& lists, double offset) {
     glPushMatrix();
     glRotatef(scene.spinAngle * 30.0f, 1.0f, 0.0f, 0.0f);
     glTranslated(0.0, offset, 0.0);
-    sphere(scene, 0.1);
+    sphere(scene, lists, 0.1);
     glPopMatrix();
 }
 
 } // namespace
 
 void drawInstrument(const SceneState& scene, const GimbalFollower& yawFollower,
-                    const GimbalFollower& pitchFollower) {
+                    const GimbalFollower& pitchFollower, SolidLists& lists) {
     glPushMatrix(); // heading frame
     glTranslated(0.0, 1.0, 0.0);
     glRotatef(-yawFollower.angle - 180.0f, 0.0f, 1.0f, 0.0f);
@@ -57,10 +57,10 @@ void drawInstrument(const SceneState& scene, const GimbalFollower& yawFollower,
     glRotatef(pitchFollower.angle, 1.0f, 0.0f, 0.0f);
     glTranslated(0.0, -ringRadius, 0.0);
 
-    hand(-0.5, scene.clockSecond * 6.0f, 2.0, 0.25f, 4.0f);
-    hand(0.0, scene.clockMinute * 6.0f, 2.0, 0.65f, 4.0f);
-    hand(0.5, static_cast<float>(scene.clockHour * 30.0 + scene.clockMinute * 0.5), 1.0, 1.0f,
-         3.0f);
+    hand(lists, -0.5, scene.clockSecond * 6.0f, 2.0, 0.25f, 4.0f);
+    hand(lists, 0.0, scene.clockMinute * 6.0f, 2.0, 0.65f, 4.0f);
+    hand(lists, 0.5, static_cast<float>(scene.clockHour * 30.0 + scene.clockMinute * 0.5), 1.0,
+         1.0f, 3.0f);
 
     // Everything after the hands is slightly translucent where the caller blends.
     const GLfloat ringDiffuse[4] = {1.0f, 1.0f, 1.0f, 0.82f};
@@ -70,42 +70,42 @@ void drawInstrument(const SceneState& scene, const GimbalFollower& yawFollower,
     glTranslated(0.0, ringRadius, 0.0);
     glRotatef(pitchFollower.angle, 1.0f, 0.0f, 0.0f);
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
-    bead(scene, ringRadius);
-    bead(scene, -ringRadius);
-    ring(scene, 5.05);
-    ring(scene, 4.95);
+    bead(scene, lists, ringRadius);
+    bead(scene, lists, -ringRadius);
+    ring(scene, lists, 5.05);
+    ring(scene, lists, 4.95);
     glPopMatrix();
 
     glPushMatrix(); // loose bead, between the inner gimbal's rings
     glTranslated(0.0, ringRadius, 0.0);
     glRotatef(scene.spinAngle * 30.0f, 1.0f, 0.0f, 0.0f);
     glTranslated(0.0, -ringRadius, 0.0);
-    sphere(scene, 0.1);
+    sphere(scene, lists, 0.1);
     glPopMatrix();
 
     glPushMatrix(); // horizon ring
     glTranslated(0.0, ringRadius, 0.0);
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    ring(scene, 5.0);
+    ring(scene, lists, 5.0);
     glPopMatrix();
 
     glPushMatrix(); // face ring, in the plane of the hands
     glTranslated(0.0, ringRadius, 0.0);
     glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-    ring(scene, 5.0);
+    ring(scene, lists, 5.0);
     glPopMatrix();
 
     glPopMatrix(); // tilt frame ends
 
     glPushMatrix(); // base ball, touching the floor at the origin
     glTranslated(0.0, -0.5, 0.0);
-    sphere(scene, 0.5);
+    sphere(scene, lists, 0.5);
     glPopMatrix();
 
     glPushMatrix(); // outer rings, turning with the heading only
     glTranslated(0.0, ringRadius, 0.0);
-    ring(scene, 5.1);
-    ring(scene, 4.9);
+    ring(scene, lists, 5.1);
+    ring(scene, lists, 4.9);
     glPopMatrix();
 
     glPopMatrix(); // heading frame ends

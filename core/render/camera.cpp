@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/render/frame.h"
 #include "core/scene/random.h"
 
 void rebaseYaw(SaverRun& run) {

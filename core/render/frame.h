@@ -1,6 +1,7 @@
-// One frame from clear to flush, the steps of the scene's motion, and the two drag handlers that
-// steer the camera. Every one works on the run the host passes in, at the time it passes in.
+// One frame from clear to flush, in one view or in several, and the steps of the scene's
+// motion. Every one works on the run the host passes in, at the time it passes in.
 #pragma once
+#include <vector>
 
 #include "core/scene/frame_time.h"
 #include "core/render/saver_run.h"
@@ -35,6 +36,9 @@ struct FrameView {
 void renderFrameViews(SaverRun& run, const FrameTime& time, const FrameView* views, int count,
                       bool clearGaps);
 
-// Cursor movement in screen pixels since the last recorded position (y grows downward).
-void onLeftDrag(SceneState& scene, int dx, int dy);  // turns the camera
-void onRightDrag(SceneState& scene, int dx, int dy); // moves it nearer or farther
+// How a window shows its frames: empty while one screen shows the whole window, which then
+// draws the plain frame; otherwise one view per monitor, and whether parts lie on none.
+struct FrameViews {
+    std::vector<FrameView> views;
+    bool clearGaps = false;
+};

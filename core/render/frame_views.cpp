@@ -21,9 +21,10 @@ void renderFrameViews(SaverRun& run, const FrameTime& time, const FrameView* vie
     for (int i = 0; i < count; ++i) {
         const FrameView& view = views[i];
         SaverRun viewRun = moment;
-        // The copy of the perspective beneath the projection's top is the context's, which
-        // the first view may have pushed.
+        // The copy of the perspective beneath the projection's top and the solids' lists are
+        // the context's, which the first view may have pushed or compiled.
         viewRun.perspectiveBeneath = run.perspectiveBeneath;
+        viewRun.solids = run.solids;
         glViewport(view.x, view.y, view.width, view.height);
         glScissor(view.x, view.y, view.width, view.height);
         std::copy(view.perspective, view.perspective + 16, viewRun.perspective);

@@ -19,7 +19,7 @@ const GLfloat instrumentEmission[4] = {1.0f, 0.75f, 0.9f, 0.4f}; // the pink cas
 
 } // namespace
 
-void drawShadowPass(const SaverRun& run, const float lightZeroPosition[4]) {
+void drawShadowPass(SaverRun& run, const float lightZeroPosition[4]) {
     const SceneState& scene = run.scene;
     GLfloat projection[16];
     shadowMatrix(lightZeroPosition, projection);
@@ -43,11 +43,11 @@ void drawShadowPass(const SaverRun& run, const float lightZeroPosition[4]) {
     }
     glPushMatrix();
     glMultMatrixf(projection);
-    drawInstrument(scene, run.yawFollower, run.pitchFollower);
+    drawInstrument(scene, run.yawFollower, run.pitchFollower, run.solids);
     glPopMatrix();
 }
 
-void drawInstrumentPass(const SaverRun& run) {
+void drawInstrumentPass(SaverRun& run) {
     const SceneState& scene = run.scene;
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -66,6 +66,6 @@ void drawInstrumentPass(const SaverRun& run) {
     glMaterialfv(GL_FRONT, GL_EMISSION, instrumentEmission);
 
     if (drawsPass(run.passes, FramePass::instrument)) {
-        drawInstrument(scene, run.yawFollower, run.pitchFollower);
+        drawInstrument(scene, run.yawFollower, run.pitchFollower, run.solids);
     }
 }

@@ -12,8 +12,8 @@
 // being the position given to GL_POSITION this frame. Plain colour, no depth: faint by day,
 // both faces blended (each layer keeps 1 - 0.084245 of the colour beneath); opaque black by
 // night, front faces only and no blending, which draws the same pixels for less.
-void drawShadowPass(const SaverRun& run, const float lightZeroPosition[4]);
+void drawShadowPass(SaverRun& run, const float lightZeroPosition[4]);
 
 // The lit instrument: depth-tested, culled, textured with envTexture through sphere-map
 // generation, with its own material and light 0's stronger attenuation.
-void drawInstrumentPass(const SaverRun& run);
+void drawInstrumentPass(SaverRun& run);

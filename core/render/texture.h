@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// edge is 256 or 32. Leaves the new texture bound. A picture that cannot be read, or a mipmap
-// chain that cannot be built, ends the process with status 1.
+// edge is 256 or 32. Leaves the new texture bound and returns its name; 0, which names no
+// texture, when the picture cannot be read or its mipmap chain cannot be built: the host then
+// ends the run, since a failure must not look like success to whoever started the saver.
 std::uint32_t loadTexture(int resourceId, int edge);

@@ -4,6 +4,7 @@
 #include "platform/gl.h"
 #include "core/scene/scene_setup.h"
 #include "core/render/texture.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -24,14 +25,16 @@ void loadPerspective(float aspect) {
     gluPerspective(40.0, aspect, 1.0, 500.0);
 }
 
-void loadSceneTextures(SceneState& scene) {
+// False when either picture cannot be had as a texture.
+bool loadSceneTextures(SceneState& scene) {
     if (scene.useLargeTextures) {
-        scene.envTexture = loadTexture(115, 256);
-        scene.marbleTexture = loadTexture(112, 256);
+        scene.envTexture = loadTexture(IDB_LANDSCAPE_LARGE, 256);
+        scene.marbleTexture = scene.envTexture != 0 ? loadTexture(IDB_MARBLE_LARGE, 256) : 0;
     } else {
-        scene.envTexture = loadTexture(128, 32);
-        scene.marbleTexture = loadTexture(127, 32);
+        scene.envTexture = loadTexture(IDB_LANDSCAPE_SMALL, 32);
+        scene.marbleTexture = scene.envTexture != 0 ? loadTexture(IDB_MARBLE_SMALL, 32) : 0;
     }
+    return scene.marbleTexture != 0;
 }
 
 } // namespace
@@ -55,7 +58,7 @@ void setViewSize(SaverRun& run, int width, int height) {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void setupView(SaverRun& run, int width, int height) {
+bool setupView(SaverRun& run, int width, int height) {
     // The draws keep their order: day or night first, then the scene's start.
     run.scene.dayMode = drawStartsInDay(run.random);
     startScene(run.scene, run.random);
@@ -68,10 +71,13 @@ void setupView(SaverRun& run, int width, int height) {
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
 
     glEnable(GL_LIGHT0);
-    loadSceneTextures(run.scene);
+    if (!loadSceneTextures(run.scene)) {
+        return false;
+    }
 
     applyAtmosphere(run.scene.dayMode ? daySetupAtmosphere : nightAtmosphere);
     glEnable(GL_FOG);
+    return true;
 }
 
 void toggleDayNight(SceneState& scene) {

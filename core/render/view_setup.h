@@ -1,7 +1,5 @@
 // The run's start on a rendering context: the scene's random start, viewport and perspective,
-// the fixed GL state, the textures and the atmosphere; and the day and night switch. The
-// instrument's display lists are the instrument's own (forgetSolids), for whoever makes a new
-// context.
+// the fixed GL state, the textures and the atmosphere; and the day and night switch.
 #pragma once
 
 #include "core/render/saver_run.h"
@@ -9,8 +7,9 @@
 // Once per run, with the rendering context current: draws dayMode and the scene's start
 // (startScene), sets viewport and perspective, enables light 0, loads the two textures and
 // applies the atmosphere with its fog. Also the blend function and the sphere-map generation
-// mode that every frame draws with.
-void setupView(SaverRun& run, int width, int height);
+// mode that every frame draws with. False when a picture cannot be had as a texture: the run
+// cannot be drawn, and the host ends it.
+bool setupView(SaverRun& run, int width, int height);
 
 // The perspective that setupView makes for a screen of aspect ratio `aspect` (width / height),
 // into `out`. Leaves the top of the projection stack holding it (every frame reloads that top)

@@ -1,6 +1,7 @@
 // The scene values through which host, setup, renderer and instrument meet; a run keeps them
 // in its SaverRun (render/saver_run.h).
-// Angles in degrees, lengths in scene units, rates per frame unless said otherwise.
+// Angles in degrees, lengths in scene units, rates per step of the scene (1/60 s) unless said
+// otherwise.
 #pragma once
 #include <cstdint>
 
@@ -11,13 +12,13 @@ struct SceneState {
     float sphereDetail = 0.0f;     // factor on the subdivisions of every instrument sphere
     std::int32_t torusSides = 0;   // sides of each ring's cross-section
     std::int32_t torusRings = 0;   // segments around each ring
-    float yawSpeed = 0.0f;         // degrees per frame, added to cameraYaw every frame
+    float yawSpeed = 0.0f;         // degrees per step, added to cameraYaw every step
     float cameraYaw = 0.0f;        // degrees
-    float cameraPitch = 0.0f;      // degrees, recomputed every frame
+    float cameraPitch = 0.0f;      // degrees, recomputed every step
     float zoom = -40.0f;           // camera distance offset, within -150 to 0
     float pitchAccum = 0.0f;       // degrees added by the mouse over the run
-    float yawVelocity = 0.0f;      // degrees per frame, decaying
-    float pitchVelocity = 0.0f;    // degrees per frame, decaying
+    float yawVelocity = 0.0f;      // degrees per step, decaying
+    float pitchVelocity = 0.0f;    // degrees per step, decaying
     double animPhase = 0.0;        // phase of camera bob and swing and of the lights
     float clockHour = 0.0f;        // local hour modulo 12
     float clockMinute = 0.0f;

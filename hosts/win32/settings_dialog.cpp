@@ -10,8 +10,6 @@
 
 #include "resources/resource.h"
 #include "hosts/win32/saver_settings.h"
-#include "hosts/win32/saver_window.h"
-#include "core/scene/scene_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "hosts/win32/swap_interval.h"
 
 #include "platform/gl.h"
-#include "platform/shared/gl_extensions.h"
+#include "hosts/common/gl_extensions.h"
 
 namespace {
 

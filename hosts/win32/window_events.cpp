@@ -1,18 +1,19 @@
 // In the full-screen saver a key other than Enter, the middle button, the loss of activation
 // and (with mouse control off) a mouse move each request a close; the close itself asks for
 // the password once the delay has passed. The preview ends only when the system closes it.
-#include "hosts/win32/win32_host.h"
 #include "hosts/win32/window_events.h"
 
 #include <cstring>
 
-#include "hosts/win32/rules/close_rules.h"
-#include "hosts/win32/password.h"
-#include "hosts/win32/run_mode.h"
-#include "hosts/win32/close_protocol.h"
-#include "hosts/win32/saver_settings.h"
 #include "core/session.h"
-#include "hosts/win32/saver_window.h"
+#include "hosts/common/pointer_drag.h"
+#include "hosts/win32/close_protocol.h"
+#include "hosts/win32/monitor_views.h"
+#include "hosts/win32/password.h"
+#include "hosts/win32/rules/close_rules.h"
+#include "hosts/win32/run_mode.h"
+#include "hosts/win32/saver_settings.h"
+#include "hosts/win32/win32_host.h"
 
 const GUID consoleDisplayState = {
     0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
@@ -56,25 +57,24 @@ void applyMoveRule() {
     if (!readCursorPosition(&position)) {
         return;
     }
-    const int dx = cursorStep(win32Host.dragAnchor.x, position.x);
-    const int dy = cursorStep(win32Host.dragAnchor.y, position.y);
+    // The drag handlers see every step, the one that requests a close included.
+    const PointerStep step = movePointer(win32Host.drag, win32Host.run, position.x, position.y);
     if (win32Host.settings.mouseControl == 0) {
         const std::int32_t earlierMoves = win32Host.mouseMoveCount;
         win32Host.mouseMoveCount = countedMove(win32Host.mouseMoveCount);
-        if (moveRequestsClose(earlierMoves, dx, dy)) {
+        if (moveRequestsClose(earlierMoves, step.dx, step.dy)) {
             win32Host.close.requestClose();
         }
     }
-    // The drag handlers see every step, the one that requested a close included.
-    saverDrag(win32Host.run, win32Host.leftDragging, win32Host.rightDragging, dx, dy);
-    win32Host.dragAnchor = position;
 }
 
-void anchorAtCursor() {
-    POINT position{};
-    if (readCursorPosition(&position)) {
-        win32Host.dragAnchor = position;
+// A drag button's press anchors the drag at the cursor, where the cursor can be read.
+void pressButton(DragButton button, bool down) {
+    POINT position{win32Host.drag.anchorX, win32Host.drag.anchorY};
+    if (down && !readCursorPosition(&position)) {
+        position = POINT{win32Host.drag.anchorX, win32Host.drag.anchorY};
     }
+    pressDragButton(win32Host.drag, button, down, position.x, position.y);
 }
 
 } // namespace
@@ -152,18 +152,12 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         }
         break;
     case WM_LBUTTONDOWN:
-        win32Host.leftDragging = true;
-        anchorAtCursor();
-        break;
     case WM_LBUTTONUP:
-        win32Host.leftDragging = false;
+        pressButton(DragButton::Left, message == WM_LBUTTONDOWN);
         break;
     case WM_RBUTTONDOWN:
-        win32Host.rightDragging = true;
-        anchorAtCursor();
-        break;
     case WM_RBUTTONUP:
-        win32Host.rightDragging = false;
+        pressButton(DragButton::Right, message == WM_RBUTTONDOWN);
         break;
     default:
         break;

@@ -12,7 +12,7 @@ struct Glyph {
     char c;
     unsigned char rows[7];
 };
-const Glyph glyphs[] = {
+constexpr Glyph glyphs[] = {
     {'0', {0x70, 0x88, 0x98, 0xA8, 0xC8, 0x88, 0x70}},
     {'1', {0x20, 0x60, 0x20, 0x20, 0x20, 0x20, 0x70}},
     {'2', {0x70, 0x88, 0x08, 0x10, 0x20, 0x40, 0xF8}},
@@ -32,15 +32,20 @@ const Glyph glyphs[] = {
 };
 
 // Each glyph doubled to 10 x 14, as glBitmap wants it: bottom row first, two bytes a row.
-const int scale = 2;
-const int glyphWidth = 5 * scale;
-const int glyphHeight = 7 * scale;
-const int advance = glyphWidth + scale;
-unsigned char bitmaps[sizeof glyphs / sizeof glyphs[0]][glyphHeight * 2];
-bool bitmapsReady = false;
+constexpr int scale = 2;
+constexpr int glyphWidth = 5 * scale;
+constexpr int glyphHeight = 7 * scale;
+constexpr int advance = glyphWidth + scale;
+constexpr std::size_t glyphCount = sizeof glyphs / sizeof glyphs[0];
 
-void buildBitmaps() {
-    for (std::size_t g = 0; g < sizeof glyphs / sizeof glyphs[0]; ++g) {
+struct Bitmaps {
+    unsigned char rows[glyphCount][glyphHeight * 2];
+};
+
+// Made by the compiler, so that no table is filled at run time.
+constexpr Bitmaps doubledGlyphs() {
+    Bitmaps out{};
+    for (std::size_t g = 0; g < glyphCount; ++g) {
         for (int y = 0; y < glyphHeight; ++y) {
             const unsigned char source = glyphs[g].rows[6 - y / scale];
             unsigned wide = 0;
@@ -49,46 +54,44 @@ void buildBitmaps() {
                     wide |= 0x8000u >> x;
                 }
             }
-            bitmaps[g][y * 2] = static_cast<unsigned char>(wide >> 8);
-            bitmaps[g][y * 2 + 1] = static_cast<unsigned char>(wide & 0xFF);
+            out.rows[g][y * 2] = static_cast<unsigned char>(wide >> 8);
+            out.rows[g][y * 2 + 1] = static_cast<unsigned char>(wide & 0xFF);
         }
     }
-    bitmapsReady = true;
+    return out;
 }
 
+constexpr Bitmaps bitmaps = doubledGlyphs();
+
 const unsigned char* bitmapFor(char c) {
-    for (std::size_t g = 0; g < sizeof glyphs / sizeof glyphs[0]; ++g) {
+    for (std::size_t g = 0; g < glyphCount; ++g) {
         if (glyphs[g].c == c) {
-            return bitmaps[g];
+            return bitmaps.rows[g];
         }
     }
     return nullptr;
 }
 
-char text[32] = "FPS: ...";
-std::uint64_t periodStart = 0;
-int framesInPeriod = 0;
-
 } // namespace
 
-void countFpsFrame(std::uint64_t nowMicroseconds) {
-    if (framesInPeriod == 0 && periodStart == 0) {
-        periodStart = nowMicroseconds;
+void countFpsFrame(FpsOverlay& overlay, std::uint64_t nowMicroseconds) {
+    if (!overlay.started) {
+        overlay.started = true;
+        overlay.periodStart = nowMicroseconds;
     }
-    ++framesInPeriod;
-    const std::uint64_t elapsed = nowMicroseconds - periodStart;
+    ++overlay.framesInPeriod;
+    const std::uint64_t elapsed = nowMicroseconds - overlay.periodStart;
     if (elapsed >= 1000000) {
-        std::snprintf(text, sizeof text, "FPS: %.1f",
-                      static_cast<double>(framesInPeriod) * 1e6 / static_cast<double>(elapsed));
-        periodStart = nowMicroseconds;
-        framesInPeriod = 0;
+        std::snprintf(overlay.text, sizeof overlay.text, "FPS: %.1f",
+                      static_cast<double>(overlay.framesInPeriod) * 1e6 /
+                          static_cast<double>(elapsed));
+        overlay.periodStart = nowMicroseconds;
+        overlay.framesInPeriod = 0;
     }
 }
 
-void drawFpsOverlay(int width, int height) {
-    if (!bitmapsReady) {
-        buildBitmaps();
-    }
+void drawFpsOverlay(const FpsOverlay& overlay, int width, int height) {
+    const char* text = overlay.text;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glMatrixMode(GL_PROJECTION);

@@ -2,7 +2,7 @@
 
 #include <GL/glx.h>
 
-#include "platform/shared/gl_extensions.h"
+#include "hosts/common/gl_extensions.h"
 
 // So that a delay of 0 does not burn a core.
 void requestGlxSwapInterval(Display* display, Window window) {

@@ -1,28 +1,28 @@
 // Fixed clock for tests: nothing moves unless the test moves it, or asks every reading of the
-// counter to move it on.
+// clock to move it on.
 #include "platform/fake/fake_clock.h"
 
 namespace {
-std::uint32_t fakeMs = 0;
-std::uint32_t fakeStepPerRead = 0;
+std::uint64_t fakeMicroseconds = 0;
+std::uint64_t fakeStepPerRead = 0;
 bool fakeOk = true;
 LocalTime fakeTime{0, 0, 0};
 } // namespace
 
 void setFakeMilliseconds(std::uint32_t ms) {
-    fakeMs = ms;
+    fakeMicroseconds = static_cast<std::uint64_t>(ms) * 1000u;
 }
 void setFakeStepPerRead(std::uint32_t ms) {
-    fakeStepPerRead = ms;
+    fakeStepPerRead = static_cast<std::uint64_t>(ms) * 1000u;
 }
 void setFakeLocalTime(bool ok, LocalTime time) {
     fakeOk = ok;
     fakeTime = time;
 }
 
-std::uint32_t millisecondCounter() {
-    const std::uint32_t now = fakeMs;
-    fakeMs += fakeStepPerRead;
+std::uint64_t monotonicMicroseconds() {
+    const std::uint64_t now = fakeMicroseconds;
+    fakeMicroseconds += fakeStepPerRead;
     return now;
 }
 

@@ -1,4 +1,4 @@
-// A clock that tests set by hand, standing in for the system's time services.
+// A clock that tests set by hand, in milliseconds, standing in for the system's time services.
 #pragma once
 #include "platform/clock.h"
 

@@ -1,17 +1,16 @@
-// Time services on POSIX systems: a monotonic millisecond count truncated to 32 bits.
-#include "platform/common/system_clock.h"
+// Time services on POSIX systems: CLOCK_MONOTONIC and the C library's local time.
+#include "platform/clock.h"
 
 #include <ctime>
 
-std::uint32_t systemMilliseconds() {
+std::uint64_t monotonicMicroseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-              static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
 }
 
-bool systemLocalTime(LocalTime& out) {
+bool localTimeOfDay(LocalTime& out) {
     std::time_t now = std::time(nullptr);
     if (now == static_cast<std::time_t>(-1)) {
         return false;

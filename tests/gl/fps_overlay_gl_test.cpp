@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "hosts/common/frame_loop.h"
 #include "core/render/camera.h"
 #include "platform/fake/fake_clock.h"
 #include "hosts/x11/fps_overlay.h"
@@ -53,8 +54,9 @@ std::vector<unsigned char> secondFrame(bool day, bool overlay,
     if (overlay) {
         const GLint projectionDepth = integer(GL_PROJECTION_STACK_DEPTH);
         const GLint modelviewDepth = integer(GL_MODELVIEW_STACK_DEPTH);
-        countFpsFrame(1000000);
-        drawFpsOverlay(glContextWidth(), glContextHeight());
+        FpsOverlay fps;
+        countFpsFrame(fps, 1000000);
+        drawFpsOverlay(fps, glContextWidth(), glContextHeight());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(integer(GL_PROJECTION_STACK_DEPTH), projectionDepth);
         EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), modelviewDepth);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/common/frame_loop.h"
 #include "core/render/view_setup.h"
 #include "core/render/camera.h"
 #include "platform/fake/fake_clock.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/frame_loop.h"
 #include "core/render/view_setup.h"
 #include "core/render/camera.h"
 #include "platform/fake/fake_clock.h"

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "hosts/common/frame_loop.h"
 #include "core/render/view_setup.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/gl.h"
@@ -31,7 +32,7 @@ namespace {
 SaverRun run;
 
 void drawRunInstrument() {
-    drawInstrument(run.scene, run.yawFollower, run.pitchFollower);
+    drawInstrument(run.scene, run.yawFollower, run.pitchFollower, run.solids);
 }
 
 constexpr double pi = 3.14159265358979323846;
@@ -114,9 +115,11 @@ std::vector<std::vector<Polygon>> splitIntoPieces(const std::vector<Polygon>& al
                                                   int sides, int rings) {
     // The instrument's own display lists: feedback from a compiled list counts other polygons
     // than the library's immediate draw of the same solid (the pixels are the same).
-    const std::size_t cube = polygonCount([] { solidCube(1.0); });
-    const std::size_t sphere = polygonCount([=] { solidSphere(0.1, subdivisions, subdivisions); });
-    const std::size_t torus = polygonCount([=] { solidTorus(0.025, 5.0, sides, rings); });
+    const std::size_t cube = polygonCount([] { solidCube(run.solids, 1.0); });
+    const std::size_t sphere =
+        polygonCount([=] { solidSphere(run.solids, 0.1, subdivisions, subdivisions); });
+    const std::size_t torus =
+        polygonCount([=] { solidTorus(run.solids, 0.025, 5.0, sides, rings); });
     const std::size_t sizes[pieceCount] = {cube,   cube,  cube,  sphere, sphere, torus, torus,
                                            sphere, torus, torus, sphere, torus,  torus};
     std::vector<std::vector<Polygon>> pieces;

@@ -211,8 +211,12 @@ TEST_F(SceneSetupGl, PictureStandsUprightInTheTexture) {
     glDeleteTextures(1, &name);
 }
 
-TEST_F(SceneSetupGl, MissingPictureEndsTheProcessWithStatusOne) {
-    EXPECT_EXIT(loadTexture(9999, 32), ::testing::ExitedWithCode(1), "");
+// A picture that cannot be had gives no texture, which the run's set-up reports to its host.
+TEST_F(SceneSetupGl, APictureThatCannotBeHadGivesNoTexture) {
+    const struct { int picture, edge; } cases[] = {{9999, 32}, {115, 0}, {115, 257}, {127, 256}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(loadTexture(c.picture, c.edge), 0u) << c.picture << " at " << c.edge;
+    }
 }
 
 } // namespace

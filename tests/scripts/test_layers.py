@@ -12,10 +12,11 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 # What each layer may include besides itself.
 SEAM = r"platform/[a-z_]+\.h"
 ALLOWED = {
-    "core/": [r"core/", SEAM],
+    "core/": [r"core/", SEAM, r"resources/resource\.h"],
     "platform/": [r"platform/", r"gl_headers\.h"],
-    "hosts/win32/": [r"hosts/win32/", r"core/", r"platform/", r"resources/"],
-    "hosts/x11/": [r"hosts/x11/", r"core/", r"platform/"],
+    "hosts/common/": [r"hosts/common/", r"core/", SEAM],
+    "hosts/win32/": [r"hosts/win32/", r"hosts/common/", r"core/", r"platform/", r"resources/"],
+    "hosts/x11/": [r"hosts/x11/", r"hosts/common/", r"core/", r"platform/"],
 }
 
 
@@ -59,7 +60,7 @@ class LayerTest(unittest.TestCase):
 
     def test_the_rule_catches_a_core_file_that_reaches_a_host(self):
         for name, ok in [("core/render/frame.h", True), ("platform/clock.h", True),
-                         ("platform/shared/frame_pace.h", False),
+                         ("hosts/common/frame_pace.h", False),
                          ("hosts/win32/saver_window.h", False)]:
             self.assertEqual(allowed_by("core/", name), ok, name)
 

@@ -51,6 +51,7 @@ Rgb readBackPixel(int x, int y) {
 }
 
 void endSceneRun(SaverRun& run) {
+    deleteSolidLists(run.solids);
     glDeleteTextures(1, &run.scene.envTexture);
     glDeleteTextures(1, &run.scene.marbleTexture);
     glMatrixMode(GL_PROJECTION);

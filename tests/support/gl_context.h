@@ -4,8 +4,6 @@
 
 #include "core/render/saver_run.h"
 
-#include "core/render/saver_run.h"
-
 // Opens the window on the first call; later calls only make its context current again.
 // The first call's size is the size for the whole process.
 void ensureGlContext(int width = 320, int height = 240);
@@ -19,6 +17,6 @@ struct Rgb {
 };
 Rgb readBackPixel(int x, int y);
 
-// Deletes the two textures of `run` and leaves the projection stack holding the one matrix that a
-// fresh setupView expects, for whatever runs next on the context.
+// Deletes the two textures and the solids' lists of `run` and leaves the projection stack holding
+// the one matrix that a fresh setupView expects, for whatever runs next on the context.
 void endSceneRun(SaverRun& run);

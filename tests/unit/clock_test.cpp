@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/fake/fake_clock.h"
+#include "hosts/common/frame_loop.h"
 #include "core/instrument/instrument_motion.h"
 #include "core/render/saver_run.h"
 #include "core/session.h"

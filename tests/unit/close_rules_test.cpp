@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "hosts/win32/rules/close_rules.h"
+#include "hosts/common/pointer_drag.h"
 
 namespace {
 

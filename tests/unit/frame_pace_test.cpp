@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/shared/frame_pace.h"
+#include "hosts/common/frame_pace.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Reading a driver's extension list.
 #include <gtest/gtest.h>
 
-#include "platform/shared/gl_extensions.h"
+#include "hosts/common/gl_extensions.h"
 
 namespace {
 

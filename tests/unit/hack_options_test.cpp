@@ -1,8 +1,8 @@
 // The Linux hack's options and its choice of window.
 #include <gtest/gtest.h>
 
-#include "hosts/x11/hack_options.h"
-#include "hosts/x11/window_choice.h"
+#include "hosts/x11/rules/hack_options.h"
+#include "hosts/x11/rules/window_choice.h"
 
 namespace {
 

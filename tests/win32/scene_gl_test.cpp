@@ -10,7 +10,8 @@
 #include "core/render/frame.h"
 #include "platform/gl.h"
 #include "core/scene/random.h"
-#include "hosts/win32/saver_window.h"
+#include "hosts/win32/wgl_context.h"
+#include "hosts/common/frame_loop.h"
 #include "core/session.h"
 #include "core/scene/scene_state.h"
 

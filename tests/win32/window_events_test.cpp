@@ -7,7 +7,6 @@
 #include "hosts/win32/run_mode.h"
 #include "hosts/win32/close_protocol.h"
 #include "hosts/win32/saver_settings.h"
-#include "hosts/win32/saver_window.h"
 #include "hosts/win32/window_events.h"
 
 namespace {
@@ -35,7 +34,8 @@ class WindowEvents : public ::testing::Test {
         win32Host.mode = RunMode::Saver;
         readCursorPosition = fakeCursor;
         cursorReadable = true;
-        win32Host.dragAnchor = {100, 100};
+        win32Host.drag.anchorX = 100;
+        win32Host.drag.anchorY = 100;
         win32Host.mouseMoveCount = 1; // past the first move, which never closes
     }
     void TearDown() override {
@@ -49,12 +49,12 @@ class WindowEvents : public ::testing::Test {
 };
 
 TEST_F(WindowEvents, AReadableStepOfTwentyClosesAndDrags) {
-    win32Host.leftDragging = true;
+    win32Host.drag.leftHeld = true;
     cursorAt = {120, 100};
     send(WM_MOUSEMOVE);
     EXPECT_TRUE(win32Host.close.closeRequested);
     EXPECT_EQ(win32Host.mouseMoveCount, 2);
-    EXPECT_EQ(win32Host.dragAnchor.x, 120);
+    EXPECT_EQ(win32Host.drag.anchorX, 120);
     EXPECT_NE(win32Host.run.scene.yawVelocity, 0.0f);
 }
 
@@ -62,20 +62,20 @@ TEST_F(WindowEvents, ACursorThatCannotBeReadIsNoMove) {
     cursorReadable = false;
     for (bool left : {false, true}) {
         SCOPED_TRACE(left ? "left drag" : "no button");
-        win32Host.leftDragging = left;
+        win32Host.drag.leftHeld = left;
         send(WM_MOUSEMOVE);
         EXPECT_FALSE(win32Host.close.closeRequested);
         EXPECT_EQ(win32Host.mouseMoveCount, 1);
-        EXPECT_EQ(win32Host.dragAnchor.x, 100);
-        EXPECT_EQ(win32Host.dragAnchor.y, 100);
+        EXPECT_EQ(win32Host.drag.anchorX, 100);
+        EXPECT_EQ(win32Host.drag.anchorY, 100);
         EXPECT_EQ(win32Host.run.scene.yawVelocity, 0.0f);
         EXPECT_EQ(win32Host.run.scene.pitchVelocity, 0.0f);
     }
     // A press then leaves the anchor where the last readable position put it.
     send(WM_LBUTTONDOWN);
     send(WM_RBUTTONDOWN);
-    EXPECT_EQ(win32Host.dragAnchor.x, 100);
-    EXPECT_EQ(win32Host.dragAnchor.y, 100);
+    EXPECT_EQ(win32Host.drag.anchorX, 100);
+    EXPECT_EQ(win32Host.drag.anchorY, 100);
     MSG message{};
     EXPECT_FALSE(PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }

@@ -1,19 +1,19 @@
-// Entry of a test build of the saver, gyrolith_faults.scr, never shipped: the saver's own entry,
-// renamed gyrolithWinMain by the build, after one system call of the window's set-up has been
-// made to fail as GYROLITH_FAULT names it:
+// Entry of a test build of the saver, gyrolith_faults.scr, never shipped: the saver's own
+// process (saver_process.h), after one system call of the window's set-up has been made to fail
+// as GYROLITH_FAULT names it:
 //   register-class       RegisterClassA fails
 //   choose-pixel-format  ChoosePixelFormat finds no format
 //   set-pixel-format     SetPixelFormat fails
+//   create-context       wglCreateContext makes no context
+//   make-current         wglMakeCurrent fails
 // The call is replaced in this program's import table, so the saver's code runs unchanged.
-#undef WinMain
 #include <windows.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-extern "C" int WINAPI gyrolithWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
-                                      int showCommand);
+#include "hosts/win32/saver_process.h"
 
 namespace {
 
@@ -29,6 +29,16 @@ int WINAPI failingChoosePixelFormat(HDC, const PIXELFORMATDESCRIPTOR*) {
 
 BOOL WINAPI failingSetPixelFormat(HDC, int, const PIXELFORMATDESCRIPTOR*) {
     SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+    return FALSE;
+}
+
+HGLRC WINAPI failingCreateContext(HDC) {
+    SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+    return nullptr;
+}
+
+BOOL WINAPI failingMakeCurrent(HDC, HGLRC) {
+    SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
 }
 
@@ -76,7 +86,7 @@ bool replaceImport(const char* library, const char* entry, void* replacement) {
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     const char* fault = std::getenv("GYROLITH_FAULT");
     bool replaced = true;
     if (fault == nullptr) {
@@ -89,11 +99,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     } else if (std::strcmp(fault, "set-pixel-format") == 0) {
         replaced = replaceImport("gdi32.dll", "SetPixelFormat",
                                  reinterpret_cast<void*>(failingSetPixelFormat));
+    } else if (std::strcmp(fault, "create-context") == 0) {
+        replaced = replaceImport("opengl32.dll", "wglCreateContext",
+                                 reinterpret_cast<void*>(failingCreateContext));
+    } else if (std::strcmp(fault, "make-current") == 0) {
+        replaced = replaceImport("opengl32.dll", "wglMakeCurrent",
+                                 reinterpret_cast<void*>(failingMakeCurrent));
     } else {
         replaced = false;
     }
     if (!replaced) {
         return 3; // the test asked for something this build cannot do
     }
-    return gyrolithWinMain(instance, previous, commandLine, showCommand);
+    return runSaverProcess(instance, showCommand, LoopOptions{});
 }

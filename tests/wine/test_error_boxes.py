@@ -17,6 +17,8 @@ BOXES = {
     "register-class": "RegisterClass() failed:  Cannot register window class.",
     "choose-pixel-format": "ChoosePixelFormat() failed:  Cannot find a suitable pixel format.",
     "set-pixel-format": "SetPixelFormat() failed:  Cannot set format specified.",
+    "create-context": "wglCreateContext() failed:  Cannot create a rendering context.",
+    "make-current": "wglMakeCurrent() failed:  Cannot activate the rendering context.",
 }
 
 # Longer than the few seconds in which a box that the saver's own rules close goes away.

@@ -28,10 +28,9 @@ target_include_directories(library_probe PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(library_probe PRIVATE ${wine_tool_link})
 
 # The saver with one failure of its window's set-up forced (fault_entry.cpp), for the tests of
-# the error boxes. The shipped entry renamed, as in the measuring build.
-add_executable(gyrolith_faults WIN32 ${CMAKE_SOURCE_DIR}/hosts/win32/entry.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/fault_entry.cpp ${CMAKE_SOURCE_DIR}/resources/gyrolith.rc)
+# the error boxes: the saver's own process behind an entry of its own.
+add_executable(gyrolith_faults WIN32 ${CMAKE_CURRENT_LIST_DIR}/fault_entry.cpp
+               ${CMAKE_SOURCE_DIR}/resources/gyrolith.rc)
 set_target_properties(gyrolith_faults PROPERTIES SUFFIX .scr RUNTIME_OUTPUT_DIRECTORY ${wine_fixture_dir})
-target_compile_definitions(gyrolith_faults PRIVATE $<$<COMPILE_LANGUAGE:CXX>:WinMain=gyrolithWinMain>)
-target_link_libraries(gyrolith_faults PRIVATE gyrolith_host ${static_link})
+target_link_libraries(gyrolith_faults PRIVATE gyrolith_win32_host ${static_link})
 target_compile_options(gyrolith_faults PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)

@@ -14,10 +14,6 @@ CloseAction closeAction(bool closeRequested, bool promptActive, std::uint32_t no
     return elapsed <= limit ? CloseAction::Destroy : CloseAction::AskPassword;
 }
 
-int cursorStep(std::int32_t from, std::int32_t to) {
-    return static_cast<int>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from));
-}
-
 bool moveRequestsClose(std::int32_t earlierMoves, int dx, int dy) {
     if (earlierMoves == 0) {
         return false;

@@ -17,9 +17,6 @@ enum class CloseAction {
 CloseAction closeAction(bool closeRequested, bool promptActive, std::uint32_t nowTick,
                         std::uint32_t startTick, std::uint32_t passwordDelay);
 
-// The cursor step from `from` to `to` in pixels, wrapping instead of overflowing.
-int cursorStep(std::int32_t from, std::int32_t to);
-
 // The move rule with mouse control off: `earlierMoves` is how many moves the rule counted
 // before this one. The first move never closes (it measures from wherever the anchor was);
 // a later one closes when it steps more than 5 pixels along either axis.

@@ -1,4 +1,4 @@
-#include "platform/shared/frame_pace.h"
+#include "hosts/common/frame_pace.h"
 
 namespace {
 

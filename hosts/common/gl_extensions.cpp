@@ -1,4 +1,4 @@
-#include "platform/shared/gl_extensions.h"
+#include "hosts/common/gl_extensions.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "hosts/x11/window_choice.h"
+#include "hosts/x11/rules/window_choice.h"
 
 WindowChoice chooseWindow(const HackOptions& options, const char* saverWindowVariable) {
     WindowChoice choice;

@@ -1,0 +1,62 @@
+#include "hosts/win32/monitor_views.h"
+
+#include <vector>
+
+#include "core/render/view_setup.h"
+#include "hosts/win32/win32_host.h"
+
+namespace {
+
+BOOL CALLBACK collectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    // The monitor's own rectangle: EnumDisplaySettings may answer 0 x 0 for a secondary one.
+    if (GetMonitorInfoA(monitor, &info)) {
+        const RECT& r = info.rcMonitor;
+        reinterpret_cast<std::vector<ScreenRect>*>(data)->push_back(
+            ScreenRect{r.left, r.top, r.right, r.bottom});
+    }
+    return TRUE;
+}
+
+} // namespace
+
+ScreenRect virtualScreen() {
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (width <= 0 || height <= 0) {
+        return ScreenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return ScreenRect{left, top, left + width, top + height};
+}
+
+void chooseFrameViews(const ScreenRect& window, FrameViews& views) {
+    std::vector<ScreenRect> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, collectMonitor, reinterpret_cast<LPARAM>(&monitors));
+    const MonitorLayout layout = monitorLayout(monitors, window);
+    views.views.clear();
+    views.clearGaps = layout.gaps;
+    if (layout.views.empty() || (layout.views.size() == 1 && !layout.gaps)) {
+        return;
+    }
+    for (const MonitorView& v : layout.views) {
+        FrameView view{v.x, v.y, v.width, v.height, {}};
+        perspectiveFor(v.aspect, view.perspective);
+        views.views.push_back(view);
+    }
+}
+
+void followDisplayLayout() {
+    if (!win32Host.viewsFollowDisplay) {
+        return;
+    }
+    const ScreenRect window = virtualScreen();
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    SetWindowPos(win32Host.window, nullptr, window.left, window.top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    setViewSize(win32Host.run, width, height);
+    chooseFrameViews(window, win32Host.views);
+}

@@ -1,0 +1,14 @@
+// How the saver window's set-up fails: a box with no owner, caption "Error", then the end of
+// the run; and the system's screen-saver-running state that the full-screen saver raises.
+#pragma once
+#include <windows.h>
+
+// The box stays above everything until the user presses OK. The saver's window goes first,
+// since it would cover the box and its close rules would take the box's activation for a
+// reason to close.
+void showSetupError(const char* text);
+
+// The box, then, in the full-screen saver, the running state lowered.
+void failSetUp(const char* text, bool fullScreen);
+
+void setSaverRunning(BOOL running);

@@ -1,0 +1,106 @@
+#include "hosts/x11/process_signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <initializer_list>
+
+namespace {
+
+// What the handlers reach: nothing else in the hack is touched from a signal.
+volatile sig_atomic_t endRequested = 0;
+// Until the first frame is shown there is nothing worth cleaning up: a signal then ends the
+// process at once.
+volatile sig_atomic_t startingUp = 1;
+int wakePipe[2] = {-1, -1};
+volatile sig_atomic_t connectionDescriptor = -1;
+
+void onEndSignal(int number) {
+    if (startingUp != 0) {
+        dieBySignal(number);
+    }
+    endRequested = number;
+    const int saved = errno;
+    const char byte = 0;
+    if (write(wakePipe[1], &byte, 1) < 0) {
+        // A full pipe already holds a wake-up.
+    }
+    errno = saved;
+}
+
+// The GLX library reads replies it did not get when the server goes away during its first
+// calls (Mesa faults inside glXGetConfig then): a fault once the server is gone is that loss.
+// Any other fault stays what it is.
+void onFault(int number) {
+    pollfd connection{connectionDescriptor, POLLRDHUP, 0};
+    if (connection.fd >= 0 && poll(&connection, 1, 0) == 1 &&
+        (connection.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0) {
+        if (endRequested != 0) {
+            dieBySignal(endRequested);
+        }
+        static const char text[] = "gyrolith: lost the connection to the X server\n";
+        if (write(2, text, sizeof text - 1) < 0) {
+            // Nowhere left to say it.
+        }
+        _exit(1);
+    }
+    dieBySignal(number);
+}
+
+} // namespace
+
+void dieBySignal(int number) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+    sigset_t only{};
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(number);
+    _exit(128 + number); // not reached: the default action of these signals ends the process
+}
+
+bool prepareHackProcess() {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(number, &action, nullptr);
+    }
+    action.sa_handler = onFault;
+    for (int number : {SIGSEGV, SIGBUS}) {
+        sigaction(number, &action, nullptr);
+    }
+    // A server that goes away shows as the connection's loss, not as SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Descriptors 0 to 2 closed at the start would be taken by the X connection, and an error
+    // line would then be written into its socket.
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF &&
+            open("/dev/null", O_RDWR) != descriptor) {
+            return false;
+        }
+    }
+    return pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0;
+}
+
+int endSignal() {
+    return endRequested;
+}
+
+void markStartedUp() {
+    startingUp = 0;
+}
+
+int endSignalDescriptor() {
+    return wakePipe[0];
+}
+
+void noteConnectionDescriptor(int descriptor) {
+    connectionDescriptor = descriptor;
+}

@@ -1,0 +1,9 @@
+// What the hack's window events do: a size change resizes the view, the window's end or its
+// close ends the run, and in a window of its own Enter switches day and night, q and Escape
+// close, and the left and right drags steer the camera.
+#pragma once
+#include <X11/Xlib.h>
+
+#include "hosts/x11/x11_host.h"
+
+void handleEvent(X11Host& host, const XEvent& event);

@@ -1,8 +1,0 @@
-// What each system's clock file gives clock.cpp: the readings as the system makes them.
-#pragma once
-#include <cstdint>
-
-#include "platform/clock.h"
-
-std::uint32_t systemMilliseconds();
-bool systemLocalTime(LocalTime& out);

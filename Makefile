@@ -79,12 +79,11 @@ run: build
 run-linux: deps linux
 	@bash scripts/run_linux.sh $(LINUX_ARGS)
 
-# Where Debian's xscreensaver looks for hacks and their settings descriptions.
+# Where Debian's xscreensaver looks for hacks and their settings descriptions: the build's own
+# install rules (hosts/x11/x11.cmake), which the .deb takes too.
 install:
 	@test -x build/linux/gyrolith || { echo "install: build/linux/gyrolith is missing; run make linux" >&2; exit 1; }
-	install -D -m 755 build/linux/gyrolith $(DESTDIR)$(PREFIX)/libexec/xscreensaver/gyrolith
-	install -D -m 644 hosts/x11/gyrolith.xml $(DESTDIR)$(PREFIX)/share/xscreensaver/config/gyrolith.xml
-	install -D -m 644 -t $(DESTDIR)$(PREFIX)/share/doc/gyrolith LICENSE LICENSE.freeglut
+	DESTDIR=$(DESTDIR) cmake --install build/linux --prefix $(PREFIX)
 
 deb: deps linux
 	@bash scripts/make_deb.sh

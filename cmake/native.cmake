@@ -5,13 +5,13 @@ find_library(GLUT_LIBRARY NAMES glut REQUIRED)
 
 add_library(gyrolith_platform_posix STATIC platform/posix/clock.cpp
             platform/common/embedded_picture_reader.cpp)
-target_include_directories(gyrolith_platform_posix PUBLIC ${root_include} ${gl_include})
+target_include_directories(gyrolith_platform_posix PRIVATE ${root_include})
 target_link_libraries(gyrolith_platform_posix PUBLIC gyrolith_platform_common)
 
 # Tests run the scene on a clock they set themselves.
 add_library(gyrolith_platform_fake STATIC platform/fake/clock.cpp
             platform/common/embedded_picture_reader.cpp)
-target_include_directories(gyrolith_platform_fake PUBLIC ${root_include} ${gl_include})
+gyrolith_public_headers(gyrolith_platform_fake platform/fake/fake_clock.h)
 target_link_libraries(gyrolith_platform_fake PUBLIC gyrolith_platform_common)
 
 target_link_libraries(gyrolith_core PUBLIC OpenGL::GL OpenGL::GLU m)
@@ -33,7 +33,10 @@ set(unit_sources
   tests/unit/hack_options_test.cpp tests/unit/lights_test.cpp tests/unit/long_run_test.cpp
   tests/unit/monitor_layout_test.cpp tests/unit/pictures_test.cpp tests/unit/random_test.cpp
   tests/unit/scene_setup_test.cpp tests/unit/shadow_test.cpp tests/unit/stage_test.cpp)
+# Tests, tools and measuring builds see the whole tree; the libraries only each other's
+# public headers.
 add_executable(unit_tests ${unit_sources} tests/support/camera_table.cpp)
+target_include_directories(unit_tests PRIVATE ${root_include})
 target_link_libraries(unit_tests PRIVATE gyrolith_win32_rules gyrolith_hosts_common gyrolith_x11_rules
                       gyrolith_core gyrolith_platform_fake GTest::gtest_main)
 
@@ -42,6 +45,7 @@ set(gl_sources
   tests/gl/instrument_gl_test.cpp tests/gl/monitor_views_gl_test.cpp
   tests/gl/scene_setup_gl_test.cpp tests/gl/soak_gl_test.cpp)
 add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp hosts/x11/fps_overlay.cpp)
+target_include_directories(gl_tests PRIVATE ${root_include})
 target_link_libraries(gl_tests PRIVATE gyrolith_hosts_common gyrolith_core gyrolith_platform_fake
                       GTest::gtest_main ${CMAKE_DL_LIBS} ${glut_window_libraries})
 
@@ -54,6 +58,7 @@ set_tests_properties(unit gl PROPERTIES ENVIRONMENT "${lsan_options}")
 # Native tools, one source each.
 foreach(name camera_table frame_shot instrument_shot)
   add_executable(${name} tools/${name}.cpp)
+  target_include_directories(${name} PRIVATE ${root_include})
   target_link_libraries(${name} PRIVATE gyrolith_hosts_common gyrolith_core gyrolith_platform_fake
                         ${glut_window_libraries})
 endforeach()

@@ -5,7 +5,7 @@ add_compile_definitions(FREEGLUT_STATIC WIN32_LEAN_AND_MEAN)
 target_link_libraries(gyrolith_core PUBLIC glu32 opengl32 gdi32)
 
 add_library(gyrolith_platform_win32 STATIC platform/win32/clock.cpp platform/win32/picture.cpp)
-target_include_directories(gyrolith_platform_win32 PUBLIC ${root_include} ${gl_include})
+target_include_directories(gyrolith_platform_win32 PRIVATE ${root_include})
 target_link_libraries(gyrolith_platform_win32 PUBLIC gdi32)
 
 include(${CMAKE_SOURCE_DIR}/hosts/win32/win32.cmake)
@@ -20,10 +20,12 @@ set(win32_test_sources
   tests/win32/clock_test.cpp tests/win32/picture_reader_test.cpp tests/win32/settings_registry_test.cpp
   tests/win32/scene_gl_test.cpp tests/win32/settings_dialog_test.cpp tests/win32/window_events_test.cpp)
 # The camera bit test runs here too, against the native build's table.
+# The tests see the whole tree; the libraries only each other's public headers.
 add_executable(win32_tests ${win32_test_sources} resources/gyrolith.rc
                tests/unit/camera_bits_test.cpp tests/support/camera_table.cpp)
 target_link_libraries(win32_tests PRIVATE gyrolith_win32_host gyrolith_platform_common gtest_main ole32 shell32
                       ${static_link})
+target_include_directories(win32_tests PRIVATE ${root_include})
 target_compile_options(win32_tests PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
 # The dialog test compares the credit lines with the configured texts.
 target_compile_definitions(win32_tests PRIVATE

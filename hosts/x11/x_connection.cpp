@@ -102,8 +102,8 @@ bool settleErrors(X11Host& host) {
     }
     char text[160] = "";
     XGetErrorText(host.display, errors.first.error_code, text, sizeof text);
-    std::fprintf(stderr, "gyrolith: X error: %s (request %d.%d)\n", text,
-                 errors.first.request_code, errors.first.minor_code);
+    std::fprintf(stderr, "gyrolith: X error: %s (request %d.%d)\n", text, errors.first.request_code,
+                 errors.first.minor_code);
     host.status = 1;
     return false;
 }

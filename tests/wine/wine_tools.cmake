@@ -33,4 +33,5 @@ add_executable(gyrolith_faults WIN32 ${CMAKE_CURRENT_LIST_DIR}/fault_entry.cpp
                ${CMAKE_SOURCE_DIR}/resources/gyrolith.rc)
 set_target_properties(gyrolith_faults PROPERTIES SUFFIX .scr RUNTIME_OUTPUT_DIRECTORY ${wine_fixture_dir})
 target_link_libraries(gyrolith_faults PRIVATE gyrolith_win32_host ${static_link})
+target_include_directories(gyrolith_faults PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(gyrolith_faults PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)

@@ -41,7 +41,8 @@ target_link_libraries(unit_tests PRIVATE gyrolith_win32_rules gyrolith_hosts_com
                       gyrolith_core gyrolith_platform_fake GTest::gtest_main)
 
 set(gl_sources
-  tests/gl/fps_overlay_gl_test.cpp tests/gl/frame_gl_test.cpp tests/gl/golden_frames_gl_test.cpp
+  tests/gl/fps_overlay_gl_test.cpp tests/gl/frame_gl_test.cpp tests/gl/frame_loop_gl_test.cpp
+  tests/gl/golden_frames_gl_test.cpp
   tests/gl/instrument_gl_test.cpp tests/gl/monitor_views_gl_test.cpp
   tests/gl/scene_setup_gl_test.cpp tests/gl/soak_gl_test.cpp)
 add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp hosts/x11/fps_overlay.cpp)

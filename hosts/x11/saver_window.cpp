@@ -186,11 +186,12 @@ bool settleErrors(int& status) {
     return false;
 }
 
-XVisualInfo* visualOfWindow(Window window, int& width, int& height) {
+XVisualInfo* visualOfWindow(Window window, int& width, int& height, bool& inputOnly) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(host.display, window, &attributes) == 0) {
         return nullptr;
     }
+    inputOnly = attributes.c_class == InputOnly;
     width = attributes.width;
     height = attributes.height;
     XVisualInfo wanted{};
@@ -433,11 +434,19 @@ XVisualInfo* openHostWindow(const WindowChoice& choice) {
     }
     host.window = choice.kind == WindowKind::Root ? DefaultRootWindow(host.display)
                                                   : static_cast<Window>(choice.id);
-    visual = visualOfWindow(host.window, host.width, host.height);
+    bool inputOnly = false;
+    visual = visualOfWindow(host.window, host.width, host.height, inputOnly);
     checkConnection();
     host.errorSeen = false;
     if (visual == nullptr) {
         std::fprintf(stderr, "gyrolith: no window 0x%lx on this display\n", host.window);
+        return nullptr;
+    }
+    if (inputOnly) {
+        // The server would refuse the context with a bare BadMatch.
+        XFree(visual);
+        std::fprintf(stderr, "gyrolith: window 0x%lx is input-only and cannot be drawn in\n",
+                     host.window);
         return nullptr;
     }
     int usesGl = 0;

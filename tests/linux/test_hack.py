@@ -348,6 +348,11 @@ class RefusalTest(unittest.TestCase):
             with self.subTest(arguments=arguments):
                 self.assertTrue(self.run_hack(arguments, env).startswith(message))
 
+    def test_an_input_only_window_is_refused_with_a_line(self):
+        window = input_only_window()
+        self.assertEqual(self.run_hack(["--window-id", "0x%x" % window]),
+                         "gyrolith: window 0x%x is input-only and cannot be drawn in" % window)
+
     def test_a_display_without_glx_is_refused_with_a_line(self):
         with own_server("-extension", "GLX") as display:
             line = self.run_hack(["--root"], hack_env(DISPLAY=display))

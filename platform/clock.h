@@ -2,8 +2,10 @@
 #pragma once
 #include <cstdint>
 
-// Milliseconds from an arbitrary start, unsigned 32-bit, wrapping (timeGetTime on Windows).
-std::uint32_t millisecondCounter();
+// Milliseconds from an arbitrary start on the system's monotonic clock, 64 bits wide: unlike a
+// 32-bit count (timeGetTime) it never wraps, and 49.7 days, no multiple of the slab's period,
+// would turn it by a jump.
+std::uint64_t millisecondCounter();
 
 struct LocalTime {
     int hour;   // 0 to 23

@@ -475,7 +475,7 @@ bool makeCurrentContext(XVisualInfo* visual) {
 } // namespace
 
 int runX11Saver(const HackOptions& options, const WindowChoice& choice) {
-    seedRandom(host.run.random, millisecondCounter());
+    seedRandom(host.run.random, static_cast<std::uint32_t>(millisecondCounter()));
     // The full-screen pictures in every window: a preview is no worse off for them.
     host.run.scene.useLargeTextures = true;
     host.run.scene.detailLevel = options.detailLevel;

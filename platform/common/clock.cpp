@@ -2,7 +2,7 @@
 // the moment to the core (FrameTime), which reads no clock itself.
 #include "platform/common/system_clock.h"
 
-std::uint32_t millisecondCounter() {
+std::uint64_t millisecondCounter() {
     return systemMilliseconds();
 }
 

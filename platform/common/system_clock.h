@@ -4,5 +4,5 @@
 
 #include "platform/clock.h"
 
-std::uint32_t systemMilliseconds();
+std::uint64_t systemMilliseconds();
 bool systemLocalTime(LocalTime& out);

@@ -3,13 +3,13 @@
 #include "platform/fake/fake_clock.h"
 
 namespace {
-std::uint32_t fakeMs = 0;
+std::uint64_t fakeMs = 0;
 std::uint32_t fakeStepPerRead = 0;
 bool fakeOk = true;
 LocalTime fakeTime{0, 0, 0};
 } // namespace
 
-void setFakeMilliseconds(std::uint32_t ms) {
+void setFakeMilliseconds(std::uint64_t ms) {
     fakeMs = ms;
 }
 void setFakeStepPerRead(std::uint32_t ms) {
@@ -20,8 +20,8 @@ void setFakeLocalTime(bool ok, LocalTime time) {
     fakeTime = time;
 }
 
-std::uint32_t millisecondCounter() {
-    const std::uint32_t now = fakeMs;
+std::uint64_t millisecondCounter() {
+    const std::uint64_t now = fakeMs;
     fakeMs += fakeStepPerRead;
     return now;
 }

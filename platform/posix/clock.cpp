@@ -1,14 +1,13 @@
-// Time services on POSIX systems: a monotonic millisecond count truncated to 32 bits.
+// Time services on POSIX systems: the monotonic clock in milliseconds, at 64 bits.
 #include "platform/common/system_clock.h"
 
 #include <ctime>
 
-std::uint32_t systemMilliseconds() {
+std::uint64_t systemMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-              static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 bool systemLocalTime(LocalTime& out) {

@@ -1,14 +1,23 @@
-// Time services on Windows: the multimedia timer and the C library's local time, through its
-// 64-bit functions: this toolchain's time_t is 32 bits and would stop the hands in 2038.
+// Time services on Windows: the performance counter in milliseconds (64 bits, so it never
+// wraps as timeGetTime does every 49.7 days; GetTickCount64 would step by a scheduler tick)
+// and the C library's local time, through its 64-bit functions: this toolchain's time_t is
+// 32 bits and would stop the hands in 2038.
 #include "platform/common/system_clock.h"
 #include "platform/win32/local_time.h"
 
 #include <windows.h>
-#include <mmsystem.h>
 #include <ctime>
 
-std::uint32_t systemMilliseconds() {
-    return timeGetTime();
+std::uint64_t systemMilliseconds() {
+    static LARGE_INTEGER frequency{};
+    if (frequency.QuadPart == 0) {
+        QueryPerformanceFrequency(&frequency);
+    }
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    const std::uint64_t ticks = static_cast<std::uint64_t>(now.QuadPart);
+    const std::uint64_t perSecond = static_cast<std::uint64_t>(frequency.QuadPart);
+    return ticks / perSecond * 1000 + ticks % perSecond * 1000 / perSecond;
 }
 
 bool systemLocalTime(LocalTime& out) {

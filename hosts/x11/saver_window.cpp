@@ -50,11 +50,37 @@ void dieBySignal(int number) {
     _exit(128 + number); // not reached: the default action of these signals ends the process
 }
 
+// After an end signal the clean end gets this long; then the signal ends the process whatever
+// the X server does (stopped, or grabbed by another client, it leaves the loop waiting inside
+// Xlib), so that the daemon sees its hack end within a tenth of a second.
+const long cleanEndNanoseconds = 50000000;
+timer_t endTimer{};
+bool endTimerMade = false;
+volatile sig_atomic_t endTimerArmed = 0;
+
+void onEndTimer(int) {
+    dieBySignal(endRequested != 0 ? endRequested : SIGTERM);
+}
+
+// Async-signal-safe.
+void armEndTimer() {
+    if (endTimerArmed != 0) {
+        return;
+    }
+    endTimerArmed = 1;
+    itimerspec after{};
+    after.it_value.tv_nsec = cleanEndNanoseconds;
+    if (!endTimerMade || timer_settime(endTimer, 0, &after, nullptr) != 0) {
+        alarm(1); // coarser, but still an end
+    }
+}
+
 void onEndSignal(int number) {
     if (startingUp != 0) {
         dieBySignal(number);
     }
     endRequested = number;
+    armEndTimer();
     const int saved = errno;
     const char byte = 0;
     if (write(wakePipe[1], &byte, 1) < 0) {
@@ -380,6 +406,12 @@ bool prepareHackProcess() {
     for (int number : {SIGSEGV, SIGBUS}) {
         sigaction(number, &action, nullptr);
     }
+    action.sa_handler = onEndTimer;
+    sigaction(SIGALRM, &action, nullptr);
+    sigevent expiry{};
+    expiry.sigev_notify = SIGEV_SIGNAL;
+    expiry.sigev_signo = SIGALRM;
+    endTimerMade = timer_create(CLOCK_MONOTONIC, &expiry, &endTimer) == 0;
     // A server that goes away shows as the connection's loss, not as SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     // Descriptors 0 to 2 closed at the start would be taken by the X connection, and an error

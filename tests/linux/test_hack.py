@@ -22,7 +22,7 @@ TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(TOP, "tests", "wine"))
 # The screen helpers are shared.
 from harness import (SWEEP_FRAMES, poll, poll_frames, screenshot,  # noqa: E402
-                     wait_new_frames)
+                     wait_first_frame, wait_new_frames)
 
 HACK = os.path.join(TOP, "build", "linux", "gyrolith")
 SETTINGS_XML = os.path.join(TOP, "hosts", "x11", "gyrolith.xml")
@@ -236,6 +236,56 @@ def input_only_window():
 _kept_connections = []
 
 
+class on_display:
+    """$DISPLAY names another server while this lasts, for the screen helpers."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def __enter__(self):
+        self.kept = os.environ["DISPLAY"]
+        os.environ["DISPLAY"] = self.name
+
+    def __exit__(self, *exc):
+        os.environ["DISPLAY"] = self.kept
+
+
+class server_grabbed:
+    """Another client holds the server grabbed while this lasts: it answers no one else."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def __enter__(self):
+        self.xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        for name in ("XGrabServer", "XUngrabServer", "XCloseDisplay"):
+            getattr(self.xlib, name).argtypes = [ctypes.c_void_p]
+        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.display = self.xlib.XOpenDisplay(self.name.encode())
+        assert self.display, "cannot open the X display"
+        self.xlib.XGrabServer(self.display)
+        self.xlib.XSync(self.display, 0)
+
+    def __exit__(self, *exc):
+        self.xlib.XUngrabServer(self.display)
+        self.xlib.XCloseDisplay(self.display)
+
+
+class server_stopped:
+    """The test's own server stopped (SIGSTOP) while this lasts, and always started again."""
+
+    def __init__(self, server):
+        self.server = server
+
+    def __enter__(self):
+        os.kill(self.server.server.pid, signal.SIGSTOP)
+
+    def __exit__(self, *exc):
+        os.kill(self.server.server.pid, signal.SIGCONT)
+
+
 class DaemonTest(unittest.TestCase):
     """A real xscreensaver daemon, configured to run only this hack, starts and ends it."""
 
@@ -384,6 +434,33 @@ class HostileSessionTest(unittest.TestCase):
                 # Before the connection is open the server is simply not there.
                 self.assertRegex(errors, r"^gyrolith: (lost the connection to the X server|"
                                  r"cannot open display \"%s\")\n$" % display)
+
+    def test_an_end_signal_ends_it_at_once_while_the_server_does_not_answer(self):
+        # The daemon's SIGTERM must end its hack within a tenth of a second, whatever the server
+        # does; the deadline here is generous, and still shorter than any wait inside Xlib.
+        for how in ("stopped", "grabbed"):
+            with self.subTest(server=how):
+                server = own_server()
+                display = server.__enter__()
+                try:
+                    hack = subprocess.Popen([HACK, "--root"], env=hack_env(DISPLAY=display),
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.PIPE, text=True)
+                    self.addCleanup(end_process, hack)
+                    # Past the start, where a signal ends it at once anyway: frames follow.
+                    with on_display(display):
+                        wait_first_frame(START_TIMEOUT)
+                        wait_new_frames(2, "the hack's frames", START_TIMEOUT)
+                    with server_stopped(server) if how == "stopped" else server_grabbed(display):
+                        hack.send_signal(signal.SIGTERM)
+                        ended = poll(lambda: hack.poll() is not None, timeout=5.0,
+                                     interval=0.005)
+                        self.assertTrue(ended, "SIGTERM did not end the hack while the server "
+                                        "was %s" % how)
+                    _, errors = hack.communicate(timeout=END_TIMEOUT)
+                    self.assertEqual(hack.returncode, -signal.SIGTERM, errors)
+                finally:
+                    server.__exit__()
 
     def test_closed_standard_descriptors_are_no_hang(self):
         # The X connection would take descriptor 2, and the error line would go into its socket.

@@ -104,6 +104,9 @@ struct Host {
     bool showFps = false;
     bool closeRequested = false;
     bool windowLost = false;
+    // Nobody sees the window: frames wait until it shows again.
+    bool unmapped = false;
+    bool obscured = false;
     bool leftHeld = false;
     bool rightHeld = false;
     int anchorX = 0;
@@ -246,7 +249,7 @@ Window createOwnWindow(XVisualInfo* visual) {
     attributes.background_pixel = BlackPixel(host.display, visual->screen);
     attributes.border_pixel = 0;
     attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            StructureNotifyMask;
+                            StructureNotifyMask | VisibilityChangeMask;
     const Window window = XCreateWindow(
         host.display, root, 0, 0, ownWidth, ownHeight, 0, visual->depth, InputOutput,
         visual->visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
@@ -283,6 +286,21 @@ void handleEvent(const XEvent& event) {
     case DestroyNotify:
         if (event.xdestroywindow.window == host.window) {
             host.windowLost = true;
+        }
+        break;
+    case MapNotify:
+        if (event.xmap.window == host.window) {
+            host.unmapped = false;
+        }
+        break;
+    case UnmapNotify:
+        if (event.xunmap.window == host.window) {
+            host.unmapped = true;
+        }
+        break;
+    case VisibilityNotify:
+        if (event.xvisibility.window == host.window) {
+            host.obscured = event.xvisibility.state == VisibilityFullyObscured;
         }
         break;
     case ClientMessage:
@@ -347,6 +365,13 @@ void waitUntil(std::uint64_t deadline) {
     ppoll(waits, 2, &timeout, nullptr);
 }
 
+// Waits for input or a signal alone: what shows the window again is an event.
+void waitForInput() {
+    XFlush(host.display);
+    pollfd waits[2] = {{ConnectionNumber(host.display), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    ppoll(waits, 2, nullptr, nullptr);
+}
+
 int runLoop(std::uint32_t delay) {
     int status = 0;
     FramePace pace;
@@ -360,6 +385,11 @@ int runLoop(std::uint32_t delay) {
         }
         if (!running() || !settleErrors(status)) {
             break;
+        }
+        if (host.unmapped || host.obscured) {
+            // Nothing drawn that nobody could see; the pace takes the gap for a stall.
+            waitForInput();
+            continue;
         }
         int steps = 1;
         if (saverFramesPaced) {
@@ -487,8 +517,15 @@ XVisualInfo* openHostWindow(const WindowChoice& choice) {
         std::fprintf(stderr, "gyrolith: window 0x%lx has a visual without OpenGL\n", host.window);
         return nullptr;
     }
-    // Size changes and the window's end; its input is the daemon's.
-    XSelectInput(host.display, host.window, StructureNotifyMask);
+    // Size changes, its map and visibility, and the window's end; its input is the daemon's.
+    XSelectInput(host.display, host.window, StructureNotifyMask | VisibilityChangeMask);
+    // Its state now, read after the selection so that no change falls between the two. One
+    // that is mapped under an unmapped ancestor hears of its showing by visibility alone.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(host.display, host.window, &attributes) != 0) {
+        host.unmapped = attributes.map_state == IsUnmapped;
+        host.obscured = attributes.map_state == IsUnviewable;
+    }
     return visual;
 }
 

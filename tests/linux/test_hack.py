@@ -70,6 +70,31 @@ def processes_of(program):
     return pids
 
 
+def processor_share(pid, seconds=1.0):
+    """The processors a process used over the next `seconds`, user and system time."""
+    def used():
+        with open("/proc/%d/stat" % pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    start, since = used(), time.monotonic()
+    time.sleep(seconds)  # the span measured, not a wait for a condition
+    return (used() - start) / (time.monotonic() - since)
+
+
+def wait_idle(pid, message):
+    """Polls until the process uses next to no processor over a second: it draws nothing."""
+    shares = []
+
+    def idle():
+        shares.append(processor_share(pid))
+        return shares[-1] < 0.03
+
+    if not poll(idle, timeout=START_TIMEOUT, interval=0):
+        raise AssertionError("%s (processors used a second: %s)" %
+                             (message, ", ".join("%.2f" % s for s in shares[-5:])))
+
+
 def window_geometry(window):
     """(x, y, width, height) of a window on the screen, or None when it does not exist."""
     result = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
@@ -682,12 +707,34 @@ class OwnWindowTest(unittest.TestCase):
 
         window = poll(viewable, timeout=START_TIMEOUT)
         self.assertTrue(window, "the hack's window did not show")
+        self.window = window
         geometry = window_geometry(window)
         self.assertEqual(geometry[2:], (1280, 720))
         width, height = screen_size()
         shown = (0, 0, min(width, 1280), min(height, 720))
         wait_moving_picture(shown, "the hack's window shows no moving picture")
         return shown
+
+    def test_draws_nothing_while_covered_or_unmapped_and_resumes_when_shown(self):
+        hack = self.start_own_window()
+        shown = self.wait_shown()
+        width, height = screen_size()
+        cover = subprocess.Popen(["xlogo", "-geometry", "%dx%d+0+0" % (width, height)],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(end_process, cover)
+        wait_idle(hack.pid, "the hack draws on under a window that covers it")
+        cover.kill()
+        cover.wait(timeout=30)
+        # Two changes of the picture: a first might be the uncovered window's background.
+        wait_moving_picture(shown, "the hack did not draw again once uncovered")
+        wait_moving_picture(shown, "the hack's picture does not move once uncovered")
+
+        subprocess.run(["xdotool", "windowunmap", self.window], check=True, timeout=30)
+        wait_idle(hack.pid, "the hack draws on while its window is unmapped")
+        subprocess.run(["xdotool", "windowmap", self.window], check=True, timeout=30)
+        wait_moving_picture(shown, "the hack did not draw again once mapped")
+        wait_moving_picture(shown, "the hack's picture does not move once mapped")
+        self.assertIsNone(hack.poll(), "the hack ended")
 
     def run_own_window(self, hack, key):
         shown = self.wait_shown()

@@ -7,6 +7,7 @@
 #include "platform/shared/frame_pace.h"
 #include "platform/gl.h"
 #include "hosts/win32/rules/monitor_layout.h"
+#include "hosts/win32/rules/preview_sight.h"
 #include "platform/process_end.h"
 #include "hosts/win32/run_mode.h"
 #include "core/session.h"
@@ -213,15 +214,21 @@ class DisplayPowerNotice {
     HPOWERNOTIFY notice = nullptr;
 };
 
-// Whether any of the preview can be seen: its parent shown (not hidden, not minimised) and
-// the window of some size.
-bool previewCanBeSeen() {
-    if (!IsWindowVisible(win32Host.window) || IsIconic(GetAncestor(win32Host.window, GA_ROOT))) {
-        return false;
+// Whether any of the preview can be seen, or whether its window or parent is gone.
+PreviewSight lookAtPreview(HWND parent) {
+    PreviewWindows windows;
+    windows.windowExists = IsWindow(win32Host.window) != FALSE;
+    windows.parentExists = IsWindow(parent) != FALSE;
+    if (windows.windowExists && windows.parentExists) {
+        windows.shown = IsWindowVisible(win32Host.window) != FALSE;
+        windows.minimised = IsIconic(GetAncestor(parent, GA_ROOT)) != FALSE;
+        RECT client{};
+        if (GetClientRect(parent, &client)) {
+            windows.parentClientWidth = client.right - client.left;
+            windows.parentClientHeight = client.bottom - client.top;
+        }
     }
-    RECT client{};
-    GetClientRect(win32Host.window, &client);
-    return client.right > client.left && client.bottom > client.top;
+    return previewSight(windows);
 }
 
 // A preview needs a window to draw in: the message-only parent would run it unseen for ever,
@@ -339,8 +346,9 @@ class CurrentContext {
     HGLRC context;
 };
 
-// Messages first; between them a frame whenever one is wanted and due, until WM_QUIT.
-void runFrameLoop(HDC dc, bool fullScreen) {
+// Messages first; between them a frame whenever one is wanted and due, until WM_QUIT or, in
+// the preview, until its window or its parent is gone.
+void runFrameLoop(HDC dc, bool fullScreen, HWND parent) {
     const DisplayPowerNotice powerNotice(win32Host.window);
 
     FramePace pace;
@@ -357,9 +365,17 @@ void runFrameLoop(HDC dc, bool fullScreen) {
             DispatchMessageA(&message);
             continue;
         }
+        const PreviewSight sight = fullScreen ? PreviewSight::Seen : lookAtPreview(parent);
+        if (sight == PreviewSight::Gone) {
+            // Removed with a dead process's windows, without a WM_DESTROY here.
+            if (IsWindow(win32Host.window)) {
+                DestroyWindow(win32Host.window);
+            }
+            break;
+        }
         int steps = 1;
         if (saverFramesPaced) {
-            if (!framesWanted(fullScreen || previewCanBeSeen(), win32Host.displayPower)) {
+            if (!framesWanted(sight == PreviewSight::Seen, win32Host.displayPower)) {
                 // Nothing to draw for. The display's return comes as a message; a preview
                 // shown again is found by a look now and then.
                 wait.until(nowMicroseconds() + unseenLookMicroseconds);
@@ -414,5 +430,5 @@ void runSaverWindow(HWND parent, int showCommand) {
     // Started minimised, the full-screen saver would be a small window off the screen that no
     // key reaches: it is shown as the saver, whatever the show command.
     ShowWindow(win32Host.window, fullScreen ? SW_SHOW : showCommand);
-    runFrameLoop(dc, fullScreen);
+    runFrameLoop(dc, fullScreen, parent);
 }

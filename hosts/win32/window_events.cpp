@@ -4,7 +4,6 @@
 #include "hosts/win32/win32_host.h"
 #include "hosts/win32/window_events.h"
 
-
 #include "hosts/win32/rules/close_rules.h"
 #include "hosts/win32/password.h"
 #include "hosts/win32/run_mode.h"
@@ -81,8 +80,8 @@ std::size_t readableBytes(const void* address, std::size_t wanted) {
                              PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
     while (readable < wanted) {
         MEMORY_BASIC_INFORMATION region{};
-        if (VirtualQuery(reinterpret_cast<const void*>(start + readable), &region,
-                         sizeof region) == 0 ||
+        if (VirtualQuery(reinterpret_cast<const void*>(start + readable), &region, sizeof region) ==
+                0 ||
             region.State != MEM_COMMIT || (region.Protect & readAccess) == 0 ||
             (region.Protect & PAGE_GUARD) != 0) {
             break;

@@ -56,8 +56,8 @@ TEST_F(Clock, SpinAngleGrowsWithTheCounterAndFallsToZeroEvery100Minutes) {
         {11999999u, 18849.5546875f},
         {4294967295u, 15605.21875f}, // 4294967295 mod 6000000 = 4967295
         // The counter goes on past 32 bits (49.7 days) and past a year.
-        {4294967296u, 15605.22f},        // 4967296
-        {1000000000000u, 12566.372f},    // 31.7 years: 4000000
+        {4294967296u, 15605.22f},     // 4967296
+        {1000000000000u, 12566.372f}, // 31.7 years: 4000000
     };
     for (const Case& c : cases) {
         setFakeMilliseconds(c.ms);

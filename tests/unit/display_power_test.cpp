@@ -64,9 +64,9 @@ TEST(DisplayPower, OnlyAWholeDisplayStateSettingIsRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::uint32_t data = 77;
-        EXPECT_EQ(consoleStateFromSetting(c.bytes.data(), std::min(c.readable, c.bytes.size()),
-                                          data),
-                  c.read);
+        EXPECT_EQ(
+            consoleStateFromSetting(c.bytes.data(), std::min(c.readable, c.bytes.size()), data),
+            c.read);
         EXPECT_EQ(data, c.read ? c.data : 77u);
     }
     std::uint32_t data = 77;

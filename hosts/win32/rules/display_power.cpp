@@ -16,9 +16,8 @@ DisplayPower displayPowerFromConsoleState(std::uint32_t data) {
 namespace {
 
 // GUID_CONSOLE_DISPLAY_STATE as it lies in memory (its first three fields little-endian).
-const unsigned char consoleDisplayStateBytes[16] = {0x56, 0x95, 0xe6, 0x6f, 0x4a, 0x70,
-                                                    0xa0, 0x47, 0x8f, 0x24, 0xc2, 0x8d,
-                                                    0x93, 0x6f, 0xda, 0x47};
+const unsigned char consoleDisplayStateBytes[16] = {0x56, 0x95, 0xe6, 0x6f, 0x4a, 0x70, 0xa0, 0x47,
+                                                    0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47};
 const std::size_t guidBytes = sizeof consoleDisplayStateBytes;
 const std::size_t lengthBytes = 4;
 

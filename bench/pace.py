@@ -223,6 +223,7 @@ def pace_table(results):
 
 if __name__ == "__main__":
     import plumbing
+    os.makedirs(WORK, exist_ok=True)
     try:
         wines = Wines(1024, 768)
         try:

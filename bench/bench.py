@@ -91,6 +91,7 @@ def main():
         wine_growth = memory.wine_growth(wines)
     finally:
         wines.stop()
+    slow_paces = pace.slow_pace()
 
     frame_cost.frame_tables(frames, frame_cost.KIND_NAMES)
     frame_cost.parts_table(frames)
@@ -102,6 +103,7 @@ def main():
              for b in BUILDS}
     memory.memory_tables(peaks, native_growth, wine_growth)
     pace.pace_table(paces)
+    pace.slow_table(slow_paces)
     busy, stolen = cpu_times()
     busy -= busy_before
     stolen -= stolen_before

@@ -4,7 +4,12 @@ frames and scene steps per second of real time of `/s` on a 1024 x 768 screen an
 `/p` preview in a parent of 152 x 112, and the processor time the preview takes while it is
 seen, while its parent is hidden and while the display is off (the display-state notice sent
 as Windows sends it, through the test driver). Processor time is the saver process's own, all
-its threads, read from /proc between two moments.
+its threads, read from /proc between two moments. And the slow full screen: `/s` at 3840 x 2160
+with one rasteriser thread, a large screen on a weak card, whose frames come far below 60 a
+second while the scene must keep its 60 steps.
+
+Run alone (`python3 bench/pace.py`, after the measuring programs are built as bench/run.sh
+builds them) it measures and prints these tables only.
 """
 
 import os
@@ -13,12 +18,14 @@ import subprocess
 import tempfile
 import time
 
-from plumbing import (BUILDS, QUICK, WORK, driver_of, loader, note, run, saver_of, say,
-                      table, windows_path)
+from plumbing import (BUILDS, QUICK, WORK, Wines, driver_of, loader, note, run, saver_of,
+                      say, table, windows_path)
 
 SECONDS = 3 if QUICK else 10     # of paced frames in each rate run
 WATCH = 2 if QUICK else 6        # seconds of each processor-time sample
 SETTLE = 1.0                     # seconds after a change before its sample starts
+SLOW_SCREEN = (3840, 2160)       # the slow full screen, drawn by one rasteriser thread
+SLOW_THREADS = 1
 
 
 class Driver:
@@ -165,6 +172,36 @@ def pace(wines):
     return results
 
 
+def slow_pace():
+    """Both builds' `/s` rates on the slow full screen, on Wines of their own of that size."""
+    wines = Wines(*SLOW_SCREEN)
+    try:
+        results = {}
+        for build in BUILDS:
+            note("pace: %s-bit /s at %d x %d, %d rasteriser thread" %
+                 ((build,) + SLOW_SCREEN + (SLOW_THREADS,)))
+            env = dict(wines.envs[build], LP_NUM_THREADS=str(SLOW_THREADS))
+            results[build] = run([loader(env), saver_of(build), "/s"], env, seconds=SECONDS,
+                                 warmup=0, windows=True,
+                                 extra={"GYROLITH_BENCH_PACED": 1, "GYROLITH_BENCH_DETAIL": 2})
+        return results
+    finally:
+        wines.stop()
+
+
+def slow_table(results):
+    say("The slow full screen: `/s` at %d x %d with %d rasteriser thread (LP_NUM_THREADS), "
+        "over %d s of frames. The frames come far below 60 a second; the scene's steps must "
+        "stay within 2 %% of 60." % (SLOW_SCREEN + (SLOW_THREADS, SECONDS)))
+    say()
+    rows = []
+    for build, full in results.items():
+        fps, steps = rates(full)
+        rows.append(["%s-bit" % build, "%.1f" % fps, "%.1f" % steps,
+                     "%.1f" % (100.0 * steps / 60.0)])
+    table(["build", "/s frames/s", "/s steps/s", "steps, % of 60"], rows)
+
+
 def pace_table(results):
     say("### The scene's pace")
     say()
@@ -182,3 +219,20 @@ def pace_table(results):
                      "%.1f" % psteps, "%.2f" % seen, "%.3f" % hidden, "%.3f" % off])
     table(["build", "/s frames/s", "/s steps/s", "/p frames/s", "/p steps/s",
            "/p processors, seen", "hidden", "display off"], rows)
+
+
+if __name__ == "__main__":
+    import plumbing
+    os.makedirs(WORK, exist_ok=True)
+    try:
+        wines = Wines(1024, 768)
+        try:
+            paces = pace(wines)
+        finally:
+            wines.stop()
+        slow = slow_pace()
+        pace_table(paces)
+        slow_table(slow)
+    finally:
+        for process in list(plumbing.started):
+            plumbing.stop_process(process)

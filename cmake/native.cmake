@@ -31,7 +31,8 @@ set(unit_sources
   tests/unit/close_rules_test.cpp tests/unit/command_line_test.cpp tests/unit/display_power_test.cpp
   tests/unit/followers_test.cpp tests/unit/frame_pace_test.cpp tests/unit/gl_extensions_test.cpp
   tests/unit/hack_options_test.cpp tests/unit/lights_test.cpp tests/unit/long_run_test.cpp
-  tests/unit/monitor_layout_test.cpp tests/unit/pictures_test.cpp tests/unit/random_test.cpp
+  tests/unit/monitor_layout_test.cpp tests/unit/pictures_test.cpp tests/unit/preview_sight_test.cpp
+  tests/unit/random_test.cpp
   tests/unit/scene_setup_test.cpp tests/unit/shadow_test.cpp tests/unit/stage_test.cpp)
 # Tests, tools and measuring builds see the whole tree; the libraries only each other's
 # public headers.

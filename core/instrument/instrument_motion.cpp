@@ -22,7 +22,7 @@ void advanceFollowers(GimbalFollower& yaw, GimbalFollower& pitch, const SceneSta
 }
 
 void sampleClock(SceneState& scene, const FrameTime& time) {
-    const std::uint32_t remainder = time.milliseconds % spinWrap;
+    const auto remainder = static_cast<std::uint32_t>(time.milliseconds % spinWrap);
     scene.spinAngle = static_cast<float>(remainder * static_cast<double>(spinScale) * 0.001);
 
     if (time.localTime) {

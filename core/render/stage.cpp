@@ -101,8 +101,8 @@ void drawBox(float hx, float hy, float hz) {
     endBoxArrays();
 }
 
-float turnCentisecondsAt(std::uint32_t ms) {
-    return static_cast<float>((ms % 6000000u) * 0.1);
+float turnCentisecondsAt(std::uint64_t ms) {
+    return static_cast<float>(static_cast<double>(ms % 6000000u) * 0.1);
 }
 
 void drawFloorPass(const SceneState& scene, unsigned passes) {

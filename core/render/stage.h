@@ -30,7 +30,7 @@ void drawBox(float hx, float hy, float hz);
 // The turning slab's clock in hundredths of a second: (ms modulo 6000000) x 0.1, ms from the
 // frame's millisecond counter.
 // The slab turns by 0.9 x turnCentiseconds degrees, a quarter turn per second.
-float turnCentisecondsAt(std::uint32_t ms);
+float turnCentisecondsAt(std::uint64_t ms);
 
 // Binds the marble, sets the floor's pass state and material, and draws 7 x 7 cells of 40
 // units in the plane y = 0 without depth or blending. Expects the yaw-only modelview and

@@ -7,6 +7,6 @@
 #include "platform/clock.h"
 
 struct FrameTime {
-    std::uint32_t milliseconds = 0;     // the millisecond counter, wrapping
+    std::uint64_t milliseconds = 0;     // the millisecond counter, which never wraps
     std::optional<LocalTime> localTime; // empty when the system could not give it
 };

@@ -7,7 +7,7 @@
 
 FrameTime frameTimeAt(std::uint64_t microseconds) {
     FrameTime time;
-    time.milliseconds = static_cast<std::uint32_t>(microseconds / 1000u);
+    time.milliseconds = microseconds / 1000u;
     LocalTime local{};
     if (localTimeOfDay(local)) {
         time.localTime = local;

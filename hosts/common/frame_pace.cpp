@@ -27,7 +27,7 @@ std::uint64_t firstStepFrom(const FramePace& pace, std::uint64_t moment) {
 int mostStepsPerFrame(const FramePace& pace) {
     const std::uint64_t stepLength = microsecondsPerSecond / sceneStepsPerSecond;
     const std::uint64_t interval = (pace.leastFrameMicroseconds + stepLength - 1) / stepLength;
-    return static_cast<int>(interval + 3);
+    return static_cast<int>((interval > 1 ? interval : 1) + lateStepsKept);
 }
 
 PaceDecision nextFrame(FramePace& pace, std::uint64_t now) {

@@ -23,9 +23,14 @@ struct PaceDecision {
     std::uint64_t askAgainMicroseconds = 0;
 };
 
-// The most steps one frame takes: the frames' least interval in steps and a few more. A
-// longer stall (a suspended machine, a debugger, a preview nobody could see) slows the scene
-// rather than jumping it.
+// Steps a frame may come late and still take every step due: a quarter of a second. Slow
+// frames (a large screen on a weak card, down to 4 a second) so keep the scene at its pace;
+// only a stall beyond it (a suspended machine, a debugger, a preview nobody could see) drops
+// steps, so that the scene slows rather than jumps.
+constexpr std::uint64_t lateStepsKept = sceneStepsPerSecond / 4;
+
+// The most steps one frame takes: the frames' least interval in steps (at least the one step
+// that makes a frame due) and lateStepsKept more.
 int mostStepsPerFrame(const FramePace& pace);
 
 // Asked whenever the host could draw, `now` in microseconds on a monotonic clock. The first

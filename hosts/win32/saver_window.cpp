@@ -7,6 +7,7 @@
 #include "hosts/win32/frame_wait.h"
 #include "hosts/win32/monitor_views.h"
 #include "hosts/win32/rules/display_power.h"
+#include "hosts/win32/rules/preview_sight.h"
 #include "hosts/win32/run_mode.h"
 #include "hosts/win32/setup_failure.h"
 #include "hosts/win32/system_entry.h"
@@ -44,21 +45,29 @@ class DisplayPowerNotice {
     HPOWERNOTIFY notice = nullptr;
 };
 
-// Whether any of the preview can be seen: its parent shown (not hidden, not minimised) and
-// the window of some size.
-bool previewCanBeSeen() {
-    if (!IsWindowVisible(win32Host.window) || IsIconic(GetAncestor(win32Host.window, GA_ROOT))) {
-        return false;
+// Whether any of the preview can be seen, or whether its window or parent is gone.
+PreviewSight lookAtPreview(HWND parent) {
+    PreviewWindows windows;
+    windows.windowExists = IsWindow(win32Host.window) != FALSE;
+    windows.parentExists = IsWindow(parent) != FALSE;
+    if (windows.windowExists && windows.parentExists) {
+        windows.shown = IsWindowVisible(win32Host.window) != FALSE;
+        windows.minimised = IsIconic(GetAncestor(parent, GA_ROOT)) != FALSE;
+        RECT client{};
+        if (GetClientRect(parent, &client)) {
+            windows.parentClientWidth = client.right - client.left;
+            windows.parentClientHeight = client.bottom - client.top;
+        }
     }
-    RECT client{};
-    GetClientRect(win32Host.window, &client);
-    return client.right > client.left && client.bottom > client.top;
+    return previewSight(windows);
 }
 
-// The loop's host: the thread's messages until WM_QUIT, the waitable timer, SwapBuffers.
+// The loop's host: the thread's messages until WM_QUIT or, in the preview, until its window or
+// its parent is gone; the waitable timer; SwapBuffers.
 class Win32Loop final : public LoopHost {
   public:
-    Win32Loop(HDC dc, bool fullScreen) : dc(dc), fullScreen(fullScreen) {}
+    Win32Loop(HDC dc, HWND parent, bool fullScreen)
+        : dc(dc), parent(parent), fullScreen(fullScreen) {}
 
     bool takeEvents() override {
         MSG message{};
@@ -69,12 +78,20 @@ class Win32Loop final : public LoopHost {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
+        sight = fullScreen ? PreviewSight::Seen : lookAtPreview(parent);
+        if (sight == PreviewSight::Gone) {
+            // Removed with a dead process's windows, without a WM_DESTROY here.
+            if (IsWindow(win32Host.window)) {
+                DestroyWindow(win32Host.window);
+            }
+            return false;
+        }
         return true;
     }
     bool canBeSeen() override {
         // The display's return comes as a message; a preview shown again is found by a look
         // now and then.
-        return framesWanted(fullScreen || previewCanBeSeen(), win32Host.displayPower);
+        return framesWanted(sight == PreviewSight::Seen, win32Host.displayPower);
     }
     void waitFor(std::uint64_t microseconds) override { wait.waitFor(microseconds); }
     bool present(std::uint64_t) override {
@@ -84,7 +101,9 @@ class Win32Loop final : public LoopHost {
 
   private:
     HDC dc;
+    HWND parent;
     bool fullScreen;
+    PreviewSight sight = PreviewSight::Seen; // as the last look at the preview found it
     FrameWait wait;
 };
 
@@ -151,7 +170,7 @@ bool openSaverWindow(HWND parent, bool fullScreen, WindowPlace& place) {
 
 // With the context current: the scene, its views, the window shown, then the frames until the
 // window is gone. Returns the exit status.
-int runFrames(HDC dc, bool fullScreen, const WindowPlace& place, int showCommand) {
+int runFrames(HDC dc, HWND parent, bool fullScreen, const WindowPlace& place, int showCommand) {
     if (!startSaverScene(win32Host.run, place.width, place.height)) {
         return 1; // a picture that cannot be drawn with; the running state goes with the context
     }
@@ -169,7 +188,7 @@ int runFrames(HDC dc, bool fullScreen, const WindowPlace& place, int showCommand
         // A preview is the size of a stamp: half the frames are plenty.
         options.leastFrameMicroseconds = previewLeastFrameMicroseconds;
     }
-    Win32Loop loop(dc, fullScreen);
+    Win32Loop loop(dc, parent, fullScreen);
     runFrameLoop(loop, win32Host.run, win32Host.views, options);
     win32Host.viewsFollowDisplay = false;
     return 0;
@@ -200,5 +219,5 @@ int runSaverWindow(HWND parent, int showCommand) {
     if (!context.current()) {
         return 0;
     }
-    return runFrames(dc, fullScreen, place, showCommand);
+    return runFrames(dc, parent, fullScreen, place, showCommand);
 }

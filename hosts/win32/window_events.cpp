@@ -3,8 +3,6 @@
 // the password once the delay has passed. The preview ends only when the system closes it.
 #include "hosts/win32/window_events.h"
 
-#include <cstring>
-
 #include "core/session.h"
 #include "hosts/common/pointer_drag.h"
 #include "hosts/win32/close_protocol.h"
@@ -68,6 +66,30 @@ void applyMoveRule() {
     }
 }
 
+// A display-state setting: its GUID, its DataLength and 4 bytes of data.
+const std::size_t settingBytes = sizeof(GUID) + sizeof(DWORD) + sizeof(DWORD);
+
+// How many of the `wanted` bytes from `address` on this process can read: a message's
+// pointer may be anyone's.
+std::size_t readableBytes(const void* address, std::size_t wanted) {
+    const auto start = reinterpret_cast<std::uintptr_t>(address);
+    std::size_t readable = 0;
+    const DWORD readAccess = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                             PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    while (readable < wanted) {
+        MEMORY_BASIC_INFORMATION region{};
+        if (VirtualQuery(reinterpret_cast<const void*>(start + readable), &region, sizeof region) ==
+                0 ||
+            region.State != MEM_COMMIT || (region.Protect & readAccess) == 0 ||
+            (region.Protect & PAGE_GUARD) != 0) {
+            break;
+        }
+        const auto end = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
+        readable = end - start;
+    }
+    return readable < wanted ? readable : wanted;
+}
+
 // A drag button's press anchors the drag at the cursor, where the cursor can be read.
 void pressButton(DragButton button, bool down) {
     POINT position{win32Host.drag.anchorX, win32Host.drag.anchorY};
@@ -119,11 +141,9 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         break;
     case WM_POWERBROADCAST:
         if (wParam == PBT_POWERSETTINGCHANGE) {
-            const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
-            if (setting != nullptr && setting->PowerSetting == consoleDisplayState &&
-                setting->DataLength >= sizeof(DWORD)) {
-                DWORD data = 0;
-                std::memcpy(&data, setting->Data, sizeof data);
+            const auto* setting = reinterpret_cast<const unsigned char*>(lParam);
+            std::uint32_t data = 0;
+            if (consoleStateFromSetting(setting, readableBytes(setting, settingBytes), data)) {
                 win32Host.displayPower = displayPowerFromConsoleState(data);
             }
             return TRUE;

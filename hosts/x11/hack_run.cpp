@@ -31,7 +31,8 @@ class X11Loop final : public LoopHost {
         }
         return running() && settleErrors(host);
     }
-    bool canBeSeen() override { return true; }
+    // Nothing drawn that nobody could see; the event that shows the window wakes the wait.
+    bool canBeSeen() override { return !host.unmapped && !host.obscured; }
     void waitFor(std::uint64_t microseconds) override {
         if (microseconds == 0) {
             return;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,22 +11,49 @@
 
 namespace {
 
+// After an end signal the clean end gets this long; then the signal ends the process whatever
+// the X server does (stopped, or grabbed by another client, it leaves the loop waiting inside
+// Xlib), so that the daemon sees its hack end within a tenth of a second.
+const long cleanEndNanoseconds = 50000000;
+
 // What the handlers reach: nothing else in the hack is touched from a signal.
-volatile sig_atomic_t endRequested = 0;
-// Until the first frame is shown there is nothing worth cleaning up: a signal then ends the
-// process at once.
-volatile sig_atomic_t startingUp = 1;
-int wakePipe[2] = {-1, -1};
-volatile sig_atomic_t connectionDescriptor = -1;
+struct SignalState {
+    volatile sig_atomic_t endRequested = 0; // the signal that asked for the end
+    // Until the first frame is shown there is nothing worth cleaning up: a signal then ends the
+    // process at once.
+    volatile sig_atomic_t startingUp = 1;
+    int wakePipe[2] = {-1, -1};
+    volatile sig_atomic_t connectionDescriptor = -1;
+    timer_t endTimer{};
+    bool endTimerMade = false;
+    volatile sig_atomic_t endTimerArmed = 0;
+} signals;
+
+void onEndTimer(int) {
+    dieBySignal(signals.endRequested != 0 ? signals.endRequested : SIGTERM);
+}
+
+void armEndTimer() {
+    if (signals.endTimerArmed != 0) {
+        return;
+    }
+    signals.endTimerArmed = 1;
+    itimerspec after{};
+    after.it_value.tv_nsec = cleanEndNanoseconds;
+    if (!signals.endTimerMade || timer_settime(signals.endTimer, 0, &after, nullptr) != 0) {
+        alarm(1); // coarser, but still an end
+    }
+}
 
 void onEndSignal(int number) {
-    if (startingUp != 0) {
+    if (signals.startingUp != 0) {
         dieBySignal(number);
     }
-    endRequested = number;
+    signals.endRequested = number;
+    armEndTimer();
     const int saved = errno;
     const char byte = 0;
-    if (write(wakePipe[1], &byte, 1) < 0) {
+    if (write(signals.wakePipe[1], &byte, 1) < 0) {
         // A full pipe already holds a wake-up.
     }
     errno = saved;
@@ -35,11 +63,11 @@ void onEndSignal(int number) {
 // calls (Mesa faults inside glXGetConfig then): a fault once the server is gone is that loss.
 // Any other fault stays what it is.
 void onFault(int number) {
-    pollfd connection{connectionDescriptor, POLLRDHUP, 0};
+    pollfd connection{signals.connectionDescriptor, POLLRDHUP, 0};
     if (connection.fd >= 0 && poll(&connection, 1, 0) == 1 &&
         (connection.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0) {
-        if (endRequested != 0) {
-            dieBySignal(endRequested);
+        if (signals.endRequested != 0) {
+            dieBySignal(signals.endRequested);
         }
         static const char text[] = "gyrolith: lost the connection to the X server\n";
         if (write(2, text, sizeof text - 1) < 0) {
@@ -76,6 +104,12 @@ bool prepareHackProcess() {
     for (int number : {SIGSEGV, SIGBUS}) {
         sigaction(number, &action, nullptr);
     }
+    action.sa_handler = onEndTimer;
+    sigaction(SIGALRM, &action, nullptr);
+    sigevent expiry{};
+    expiry.sigev_notify = SIGEV_SIGNAL;
+    expiry.sigev_signo = SIGALRM;
+    signals.endTimerMade = timer_create(CLOCK_MONOTONIC, &expiry, &signals.endTimer) == 0;
     // A server that goes away shows as the connection's loss, not as SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     // Descriptors 0 to 2 closed at the start would be taken by the X connection, and an error
@@ -86,21 +120,21 @@ bool prepareHackProcess() {
             return false;
         }
     }
-    return pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0;
+    return pipe2(signals.wakePipe, O_CLOEXEC | O_NONBLOCK) == 0;
 }
 
 int endSignal() {
-    return endRequested;
+    return signals.endRequested;
 }
 
 void markStartedUp() {
-    startingUp = 0;
+    signals.startingUp = 0;
 }
 
 int endSignalDescriptor() {
-    return wakePipe[0];
+    return signals.wakePipe[0];
 }
 
 void noteConnectionDescriptor(int descriptor) {
-    connectionDescriptor = descriptor;
+    signals.connectionDescriptor = descriptor;
 }

@@ -25,5 +25,8 @@ struct X11Host {
     FpsOverlay fps;
     bool closeRequested = false;
     bool windowLost = false;
+    // Nobody sees the window: frames wait until it shows again.
+    bool unmapped = false;
+    bool obscured = false;
     int status = 0; // the exit status, 1 once an X error was real
 };

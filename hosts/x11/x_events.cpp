@@ -32,6 +32,21 @@ void handleEvent(X11Host& host, const XEvent& event) {
             host.windowLost = true;
         }
         break;
+    case MapNotify:
+        if (event.xmap.window == host.window) {
+            host.unmapped = false;
+        }
+        break;
+    case UnmapNotify:
+        if (event.xunmap.window == host.window) {
+            host.unmapped = true;
+        }
+        break;
+    case VisibilityNotify:
+        if (event.xvisibility.window == host.window) {
+            host.obscured = event.xvisibility.state == VisibilityFullyObscured;
+        }
+        break;
     case ClientMessage:
         if (host.own && static_cast<Atom>(event.xclient.data.l[0]) == host.deleteWindow) {
             host.closeRequested = true;

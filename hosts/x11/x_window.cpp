@@ -11,11 +11,13 @@ namespace {
 const int ownWidth = 1280;
 const int ownHeight = 720;
 
-XVisualInfo* visualOfWindow(Display* display, Window window, int& width, int& height) {
+XVisualInfo* visualOfWindow(Display* display, Window window, int& width, int& height,
+                            bool& inputOnly) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, window, &attributes) == 0) {
         return nullptr;
     }
+    inputOnly = attributes.c_class == InputOnly;
     width = attributes.width;
     height = attributes.height;
     XVisualInfo wanted{};
@@ -45,7 +47,7 @@ Window createOwnWindow(X11Host& host, XVisualInfo* visual) {
     attributes.background_pixel = BlackPixel(display, visual->screen);
     attributes.border_pixel = 0;
     attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            StructureNotifyMask;
+                            StructureNotifyMask | VisibilityChangeMask;
     const Window window = XCreateWindow(
         display, root, 0, 0, ownWidth, ownHeight, 0, visual->depth, InputOutput, visual->visual,
         CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
@@ -79,11 +81,19 @@ XVisualInfo* openHostWindow(X11Host& host, const WindowChoice& choice) {
     }
     host.window = choice.kind == WindowKind::Root ? DefaultRootWindow(host.display)
                                                   : static_cast<Window>(choice.id);
-    visual = visualOfWindow(host.display, host.window, host.width, host.height);
+    bool inputOnly = false;
+    visual = visualOfWindow(host.display, host.window, host.width, host.height, inputOnly);
     checkConnection(host.display);
     forgetErrors();
     if (visual == nullptr) {
         std::fprintf(stderr, "gyrolith: no window 0x%lx on this display\n", host.window);
+        return nullptr;
+    }
+    if (inputOnly) {
+        // The server would refuse the context with a bare BadMatch.
+        XFree(visual);
+        std::fprintf(stderr, "gyrolith: window 0x%lx is input-only and cannot be drawn in\n",
+                     host.window);
         return nullptr;
     }
     int usesGl = 0;
@@ -93,7 +103,14 @@ XVisualInfo* openHostWindow(X11Host& host, const WindowChoice& choice) {
         XFree(visual);
         return nullptr;
     }
-    // Size changes and the window's end; its input is the daemon's.
-    XSelectInput(host.display, host.window, StructureNotifyMask);
+    // Size changes, its map and visibility, and the window's end; its input is the daemon's.
+    XSelectInput(host.display, host.window, StructureNotifyMask | VisibilityChangeMask);
+    // Its state now, read after the selection so that no change falls between the two. One
+    // that is mapped under an unmapped ancestor hears of its showing by visibility alone.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(host.display, host.window, &attributes) != 0) {
+        host.unmapped = attributes.map_state == IsUnmapped;
+        host.obscured = attributes.map_state == IsUnviewable;
+    }
     return visual;
 }

@@ -9,8 +9,8 @@ bool fakeOk = true;
 LocalTime fakeTime{0, 0, 0};
 } // namespace
 
-void setFakeMilliseconds(std::uint32_t ms) {
-    fakeMicroseconds = static_cast<std::uint64_t>(ms) * 1000u;
+void setFakeMilliseconds(std::uint64_t ms) {
+    fakeMicroseconds = ms * 1000u;
 }
 void setFakeStepPerRead(std::uint32_t ms) {
     fakeStepPerRead = static_cast<std::uint64_t>(ms) * 1000u;

@@ -2,7 +2,7 @@
 #pragma once
 #include "platform/clock.h"
 
-void setFakeMilliseconds(std::uint32_t ms);
+void setFakeMilliseconds(std::uint64_t ms);
 // Every reading of the counter then moves it on by `ms` (0, the start: it stands still).
 void setFakeStepPerRead(std::uint32_t ms);
 // ok false makes localTimeOfDay report that the time cannot be had.

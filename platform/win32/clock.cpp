@@ -1,5 +1,7 @@
-// Time services on Windows: the performance counter and the C library's local time, through
-// its 64-bit functions: this toolchain's time_t is 32 bits and would stop the hands in 2038.
+// Time services on Windows: the performance counter (64 bits, so it never wraps as timeGetTime
+// does every 49.7 days; GetTickCount64 would step by a scheduler tick) and the C library's local
+// time, through its 64-bit functions: this toolchain's time_t is 32 bits and would stop the
+// hands in 2038.
 #include "platform/clock.h"
 #include "platform/win32/local_time.h"
 

@@ -22,7 +22,7 @@ TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(TOP, "tests", "wine"))
 # The screen helpers are shared.
 from harness import (SWEEP_FRAMES, poll, poll_frames, screenshot,  # noqa: E402
-                     wait_new_frames)
+                     wait_first_frame, wait_new_frames)
 
 HACK = os.path.join(TOP, "build", "linux", "gyrolith")
 SETTINGS_XML = os.path.join(TOP, "hosts", "x11", "gyrolith.xml")
@@ -68,6 +68,31 @@ def processes_of(program):
         if first == program.encode() and not process_ended(int(entry)):
             pids.append(int(entry))
     return pids
+
+
+def processor_share(pid, seconds=1.0):
+    """The processors a process used over the next `seconds`, user and system time."""
+    def used():
+        with open("/proc/%d/stat" % pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    start, since = used(), time.monotonic()
+    time.sleep(seconds)  # the span measured, not a wait for a condition
+    return (used() - start) / (time.monotonic() - since)
+
+
+def wait_idle(pid, message):
+    """Polls until the process uses next to no processor over a second: it draws nothing."""
+    shares = []
+
+    def idle():
+        shares.append(processor_share(pid))
+        return shares[-1] < 0.03
+
+    if not poll(idle, timeout=START_TIMEOUT, interval=0):
+        raise AssertionError("%s (processors used a second: %s)" %
+                             (message, ", ".join("%.2f" % s for s in shares[-5:])))
 
 
 def window_geometry(window):
@@ -236,6 +261,56 @@ def input_only_window():
 _kept_connections = []
 
 
+class on_display:
+    """$DISPLAY names another server while this lasts, for the screen helpers."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def __enter__(self):
+        self.kept = os.environ["DISPLAY"]
+        os.environ["DISPLAY"] = self.name
+
+    def __exit__(self, *exc):
+        os.environ["DISPLAY"] = self.kept
+
+
+class server_grabbed:
+    """Another client holds the server grabbed while this lasts: it answers no one else."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def __enter__(self):
+        self.xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        for name in ("XGrabServer", "XUngrabServer", "XCloseDisplay"):
+            getattr(self.xlib, name).argtypes = [ctypes.c_void_p]
+        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.display = self.xlib.XOpenDisplay(self.name.encode())
+        assert self.display, "cannot open the X display"
+        self.xlib.XGrabServer(self.display)
+        self.xlib.XSync(self.display, 0)
+
+    def __exit__(self, *exc):
+        self.xlib.XUngrabServer(self.display)
+        self.xlib.XCloseDisplay(self.display)
+
+
+class server_stopped:
+    """The test's own server stopped (SIGSTOP) while this lasts, and always started again."""
+
+    def __init__(self, server):
+        self.server = server
+
+    def __enter__(self):
+        os.kill(self.server.server.pid, signal.SIGSTOP)
+
+    def __exit__(self, *exc):
+        os.kill(self.server.server.pid, signal.SIGCONT)
+
+
 class DaemonTest(unittest.TestCase):
     """A real xscreensaver daemon, configured to run only this hack, starts and ends it."""
 
@@ -348,6 +423,11 @@ class RefusalTest(unittest.TestCase):
             with self.subTest(arguments=arguments):
                 self.assertTrue(self.run_hack(arguments, env).startswith(message))
 
+    def test_an_input_only_window_is_refused_with_a_line(self):
+        window = input_only_window()
+        self.assertEqual(self.run_hack(["--window-id", "0x%x" % window]),
+                         "gyrolith: window 0x%x is input-only and cannot be drawn in" % window)
+
     def test_a_display_without_glx_is_refused_with_a_line(self):
         with own_server("-extension", "GLX") as display:
             line = self.run_hack(["--root"], hack_env(DISPLAY=display))
@@ -379,6 +459,33 @@ class HostileSessionTest(unittest.TestCase):
                 # Before the connection is open the server is simply not there.
                 self.assertRegex(errors, r"^gyrolith: (lost the connection to the X server|"
                                  r"cannot open display \"%s\")\n$" % display)
+
+    def test_an_end_signal_ends_it_at_once_while_the_server_does_not_answer(self):
+        # The daemon's SIGTERM must end its hack within a tenth of a second, whatever the server
+        # does; the deadline here is generous, and still shorter than any wait inside Xlib.
+        for how in ("stopped", "grabbed"):
+            with self.subTest(server=how):
+                server = own_server()
+                display = server.__enter__()
+                try:
+                    hack = subprocess.Popen([HACK, "--root"], env=hack_env(DISPLAY=display),
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.PIPE, text=True)
+                    self.addCleanup(end_process, hack)
+                    # Past the start, where a signal ends it at once anyway: frames follow.
+                    with on_display(display):
+                        wait_first_frame(START_TIMEOUT)
+                        wait_new_frames(2, "the hack's frames", START_TIMEOUT)
+                    with server_stopped(server) if how == "stopped" else server_grabbed(display):
+                        hack.send_signal(signal.SIGTERM)
+                        ended = poll(lambda: hack.poll() is not None, timeout=5.0,
+                                     interval=0.005)
+                        self.assertTrue(ended, "SIGTERM did not end the hack while the server "
+                                        "was %s" % how)
+                    _, errors = hack.communicate(timeout=END_TIMEOUT)
+                    self.assertEqual(hack.returncode, -signal.SIGTERM, errors)
+                finally:
+                    server.__exit__()
 
     def test_closed_standard_descriptors_are_no_hang(self):
         # The X connection would take descriptor 2, and the error line would go into its socket.
@@ -600,12 +707,34 @@ class OwnWindowTest(unittest.TestCase):
 
         window = poll(viewable, timeout=START_TIMEOUT)
         self.assertTrue(window, "the hack's window did not show")
+        self.window = window
         geometry = window_geometry(window)
         self.assertEqual(geometry[2:], (1280, 720))
         width, height = screen_size()
         shown = (0, 0, min(width, 1280), min(height, 720))
         wait_moving_picture(shown, "the hack's window shows no moving picture")
         return shown
+
+    def test_draws_nothing_while_covered_or_unmapped_and_resumes_when_shown(self):
+        hack = self.start_own_window()
+        shown = self.wait_shown()
+        width, height = screen_size()
+        cover = subprocess.Popen(["xlogo", "-geometry", "%dx%d+0+0" % (width, height)],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(end_process, cover)
+        wait_idle(hack.pid, "the hack draws on under a window that covers it")
+        cover.kill()
+        cover.wait(timeout=30)
+        # Two changes of the picture: a first might be the uncovered window's background.
+        wait_moving_picture(shown, "the hack did not draw again once uncovered")
+        wait_moving_picture(shown, "the hack's picture does not move once uncovered")
+
+        subprocess.run(["xdotool", "windowunmap", self.window], check=True, timeout=30)
+        wait_idle(hack.pid, "the hack draws on while its window is unmapped")
+        subprocess.run(["xdotool", "windowmap", self.window], check=True, timeout=30)
+        wait_moving_picture(shown, "the hack did not draw again once mapped")
+        wait_moving_picture(shown, "the hack's picture does not move once mapped")
+        self.assertIsNone(hack.poll(), "the hack ended")
 
     def run_own_window(self, hack, key):
         shown = self.wait_shown()

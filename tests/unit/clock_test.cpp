@@ -47,7 +47,7 @@ TEST_F(Clock, HandsTakeTheLocalTimeWithTheHourModulo12) {
 
 TEST_F(Clock, SpinAngleGrowsWithTheCounterAndFallsToZeroEvery100Minutes) {
     struct Case {
-        std::uint32_t ms;
+        std::uint64_t ms;
         float spin;
     } cases[] = {
         {0u, 0.0f},
@@ -56,18 +56,23 @@ TEST_F(Clock, SpinAngleGrowsWithTheCounterAndFallsToZeroEvery100Minutes) {
         {6000000u, 0.0f},           // the beads are back where they started
         {11999999u, 18849.5546875f},
         {4294967295u, 15605.21875f}, // 4294967295 mod 6000000 = 4967295
+        // The counter goes on past 32 bits (49.7 days) and past a year.
+        {4294967296u, 15605.22f},     // 4967296
+        {1000000000000u, 12566.372f}, // 31.7 years: 4000000
     };
     for (const Case& c : cases) {
         setFakeMilliseconds(c.ms);
         sampleClock(run.scene, frameTimeNow());
         EXPECT_FLOAT_EQ(run.scene.spinAngle, c.spin) << c.ms;
     }
-    // The 32-bit counter wrapping also brings the spin back to its start.
-    setFakeMilliseconds(4294967295u);
+    // Where a 32-bit counter would wrap, 49.7 days in, the beads go on as in any other second.
+    const std::uint64_t wrap = std::uint64_t{1} << 32;
+    setFakeMilliseconds(wrap - 500);
     sampleClock(run.scene, frameTimeNow());
-    setFakeMilliseconds(4294967295u + 1u);
+    const float before = run.scene.spinAngle;
+    setFakeMilliseconds(wrap + 500);
     sampleClock(run.scene, frameTimeNow());
-    EXPECT_EQ(run.scene.spinAngle, 0.0f);
+    EXPECT_NEAR(run.scene.spinAngle - before, 3.141593f, 0.004f);
 }
 
 TEST_F(Clock, WithoutALocalTimeTheHandsKeepTheirValuesAndTheSpinGoesOn) {

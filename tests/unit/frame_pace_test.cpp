@@ -68,6 +68,23 @@ TEST(FramePace, TheSceneTakesSixtyStepsASecondWhateverTheFrameRate) {
     }
 }
 
+TEST(FramePace, SlowFramesKeepTheSceneAtItsPace) {
+    // A large screen on a weak card: every frame takes what it costs, down to 4 a second.
+    for (const std::uint64_t least : {std::uint64_t{0}, std::uint64_t{1000000 / 30}}) {
+        for (const std::uint64_t perSecond : {20, 13, 8, 4}) {
+            SCOPED_TRACE("least " + std::to_string(least) + ", " + std::to_string(perSecond) +
+                         " frames a second");
+            FramePace pace;
+            pace.leastFrameMicroseconds = least;
+            const Asked run = ask(pace, 5000000, 1000000 / perSecond, 10000000);
+            EXPECT_NEAR(run.frames, static_cast<int>(perSecond) * 10, 1);
+            // Sixty steps a second, none dropped: those due after the last frame come with the
+            // next.
+            EXPECT_NEAR(static_cast<double>(run.steps), 600.0, 60.0 / perSecond + 1);
+        }
+    }
+}
+
 TEST(FramePace, TheFirstFrameIsAtOnceWithOneStepThenTheNextStepIsAwaited) {
     FramePace pace;
     const PaceDecision first = nextFrame(pace, 1000);
@@ -99,8 +116,8 @@ TEST(FramePace, AStallSlowsTheSceneInsteadOfJumpingIt) {
         pace.leastFrameMicroseconds = least;
         ASSERT_EQ(nextFrame(pace, 0).steps, 1);
         const int most = mostStepsPerFrame(pace);
-        // At most a few steps beyond the frames' own interval.
-        EXPECT_EQ(most, static_cast<int>((least + 16665) / 16666) + 3);
+        // At most a quarter of a second's steps beyond the frames' own interval.
+        EXPECT_EQ(most, std::max(1, static_cast<int>((least + 16665) / 16666)) + 15);
         // A minute without a frame (a suspended machine, a preview nobody could see).
         const std::uint64_t after = 60000000 + least;
         EXPECT_EQ(nextFrame(pace, after).steps, most);

@@ -66,6 +66,9 @@ TEST(HackOptions, RefusedLinesSayWhatIsWrong) {
         {{"--window-id", "0x1\n\"x\"\\"}, "not \"0x1\\n\\\"x\\\"\\\\\""},
         {{"--detail", "a\tb\x01"}, "not \"a\\tb\\x01\""},
         {{"--a\nb"}, "unknown option --a\\nb"},
+        // Bytes from 0x80 on, which need not be valid UTF-8, as plain ASCII too.
+        {{"--detail", "\xc3\xa9\xff\x80"}, "not \"\\xc3\\xa9\\xff\\x80\""},
+        {{"--\xe2\x80\xae"}, "unknown option --\\xe2\\x80\\xae"},
     };
     for (const auto& c : cases) {
         const ParsedHackOptions parsed = parseHackOptions(c.first);
@@ -73,6 +76,9 @@ TEST(HackOptions, RefusedLinesSayWhatIsWrong) {
         EXPECT_FALSE(parsed.ok) << line;
         EXPECT_NE(parsed.error.find(c.second), std::string::npos) << line << ": " << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << line;
+        for (const char shown : parsed.error) {
+            EXPECT_TRUE(shown >= 0x20 && shown < 0x7f) << line << ": " << parsed.error;
+        }
     }
 }
 

@@ -95,7 +95,7 @@ TEST(Box, UnitCubeTopFaceIsTheTableRow) {
 }
 
 struct TurnCase {
-    std::uint32_t ms;
+    std::uint64_t ms;
     float turnCentiseconds;
 };
 
@@ -107,7 +107,9 @@ TEST(TurningSlab, TurnTimeFollowsTheCounterModuloOneHundredMinutes) {
         {5999999, 599999.9f}, // just before the wrap
         {6000000, 0},         // the wrap itself
         {6001234, 123.4f},
-        {4294967295u, 4967295 * 0.1f}, // the 32-bit counter's last value
+        {4294967295u, 4967295 * 0.1f}, // where a 32-bit counter would wrap (49.7 days)...
+        {4294967296u, 4967296 * 0.1f}, // ...the slab goes on turning
+        {1000000000000u, 400000},      // 31.7 years
     };
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(c.ms);

@@ -1,8 +1,12 @@
-// The local time of day on Windows, also past January 2038, where a 32-bit time_t ends.
+// The clock on Windows: the millisecond counter, and the local time of day also past January
+// 2038, where a 32-bit time_t ends.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdint>
+
+#include "platform/clock.h"
 #include "platform/win32/local_time.h"
 
 namespace {
@@ -35,6 +39,20 @@ TEST(LocalTimeOfDay, DatesBeforeAndAfter2038) {
         EXPECT_EQ(time.minute, expected.wMinute);
         EXPECT_EQ(time.second, expected.wSecond);
     }
+}
+
+TEST(MonotonicClock, KeepsToTheSystemsTime) {
+    // Each reading between two of the system's tick counts, which step by up to a tick.
+    const ULONGLONG start = GetTickCount64();
+    const std::uint64_t first = monotonicMicroseconds() / 1000;
+    const ULONGLONG started = GetTickCount64();
+    Sleep(300);
+    const ULONGLONG end = GetTickCount64();
+    const std::uint64_t second = monotonicMicroseconds() / 1000;
+    const ULONGLONG ended = GetTickCount64();
+    const double tick = 32;
+    EXPECT_GE(static_cast<double>(second - first), static_cast<double>(end - started) - tick);
+    EXPECT_LE(static_cast<double>(second - first), static_cast<double>(ended - start) + tick);
 }
 
 TEST(LocalTimeOfDay, NowMatchesTheSystemClock) {

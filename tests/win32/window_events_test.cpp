@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "hosts/win32/win32_host.h"
 #include "hosts/win32/run_mode.h"
 #include "hosts/win32/close_protocol.h"
@@ -78,6 +80,52 @@ TEST_F(WindowEvents, ACursorThatCannotBeReadIsNoMove) {
     EXPECT_EQ(win32Host.drag.anchorY, 100);
     MSG message{};
     EXPECT_FALSE(PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}
+
+// The display-state notification carries a pointer that only the system should send; any
+// other sender's is read only where this process can read it, and only as a whole setting.
+TEST_F(WindowEvents, OnlyAWholeReadableDisplayStateSettingCounts) {
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    const std::size_t page = system.dwPageSize;
+    // A readable page and an unreadable one after it.
+    auto* pages = static_cast<unsigned char*>(
+        VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(pages, nullptr);
+    DWORD previous = 0;
+    ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &previous));
+
+    const std::size_t header = sizeof(GUID) + sizeof(DWORD);
+    auto place = [&](unsigned char* at, DWORD length, DWORD data, bool whole) {
+        std::memcpy(at, &consoleDisplayState, sizeof(GUID));
+        std::memcpy(at + sizeof(GUID), &length, sizeof length);
+        if (whole) {
+            std::memcpy(at + header, &data, sizeof data);
+        }
+        return reinterpret_cast<LPARAM>(at);
+    };
+    auto send = [&](LPARAM setting) {
+        EXPECT_EQ(saverWindowProc(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, setting),
+                  TRUE);
+    };
+
+    win32Host.displayPower = DisplayPower::On;
+    send(place(pages, 4, 0, true));
+    EXPECT_EQ(win32Host.displayPower, DisplayPower::Off) << "a whole setting";
+    send(place(pages, 4, 1, true));
+    EXPECT_EQ(win32Host.displayPower, DisplayPower::On);
+
+    // Data of another length is no display state.
+    send(place(pages, 8, 0, true));
+    EXPECT_EQ(win32Host.displayPower, DisplayPower::On) << "data of 8 bytes";
+    // The setting's data on the unreadable page, then all of it there, then no pointer at all.
+    send(place(pages + page - header, 4, 0, false));
+    EXPECT_EQ(win32Host.displayPower, DisplayPower::On) << "data beyond the readable page";
+    send(reinterpret_cast<LPARAM>(pages + page));
+    send(0);
+    send(16);
+    EXPECT_EQ(win32Host.displayPower, DisplayPower::On) << "unreadable pointers";
+    VirtualFree(pages, 0, MEM_RELEASE);
 }
 
 } // namespace

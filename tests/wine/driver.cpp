@@ -381,6 +381,11 @@ void closeChild() {
 }
 
 LRESULT CALLBACK helperProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETMINMAXINFO && window == parentWindow) {
+        // The preview parent may shrink below its frame, to no client area at all.
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{0, 0};
+        return 0;
+    }
     if (message == WM_DESTROY) {
         if (window == parentWindow) {
             parentWindow = nullptr;
@@ -651,6 +656,25 @@ bool commandParentShow(const std::vector<std::string>& args) {
         return fail("no parent window open");
     }
     ShowWindow(parentWindow, shown != 0 ? SW_SHOW : SW_HIDE);
+    pumpFor(50);
+    describeWindow("parent", parentWindow);
+    return succeed();
+}
+
+// parent-size WIDTH HEIGHT: gives the preview parent a new outer size, 0 x 0 allowed.
+bool commandParentSize(const std::vector<std::string>& args) {
+    unsigned long width = 0;
+    unsigned long height = 0;
+    if (args.size() < 2 || !parseNumber(args[0], width) || !parseNumber(args[1], height)) {
+        return fail("usage: parent-size WIDTH HEIGHT");
+    }
+    if (parentWindow == nullptr) {
+        return fail("no parent window open");
+    }
+    if (!SetWindowPos(parentWindow, nullptr, 0, 0, static_cast<int>(width),
+                      static_cast<int>(height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+        return fail("SetWindowPos failed with error %lu", GetLastError());
+    }
     pumpFor(50);
     describeWindow("parent", parentWindow);
     return succeed();
@@ -1030,6 +1054,9 @@ bool runCommand(const std::string& rawLine, bool& stop) {
     }
     if (name == "parent-show") {
         return commandParentShow(args);
+    }
+    if (name == "parent-size") {
+        return commandParentSize(args);
     }
     if (name == "parent-close") {
         return commandParentClose();

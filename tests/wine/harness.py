@@ -351,6 +351,51 @@ class Driver:
                 pass
 
 
+def saver_process(timeout=START_TIMEOUT_MS / 1000.0):
+    """The Unix pid of the saver running in this run's prefix (other prefixes on the machine
+    may run one too), once there is one."""
+    prefix = ("WINEPREFIX=%s" % os.environ["WINEPREFIX"]).encode()
+
+    def find():
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as cmdline:
+                    first = cmdline.read().split(b"\0")[0]
+                with open("/proc/%s/environ" % entry, "rb") as environ:
+                    variables = environ.read().split(b"\0")
+            except OSError:
+                continue
+            if first.lower().endswith(b"gyrolith.scr") and prefix in variables:
+                return int(entry)
+        return None
+
+    pid = poll(find, timeout=timeout)
+    if pid is None:
+        raise AssertionError("no process of the saver in %s" % os.environ["WINEPREFIX"])
+    return pid
+
+
+def processor_share(pid, seconds=1.0):
+    """The processors a process used over the next `seconds`, user and system time (0 once
+    it has ended)."""
+    def used():
+        try:
+            with open("/proc/%d/stat" % pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            return None
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    start, since = used(), time.monotonic()
+    time.sleep(seconds)  # the span measured, not a wait for a condition
+    end = used()
+    if start is None or end is None:
+        return 0.0
+    return (end - start) / (time.monotonic() - since)
+
+
 def driver_once(command):
     """Runs one command in a driver process of its own (fresh per-process caches)."""
     result = subprocess.run([WINE, DRIVER] + command.split(), stdin=subprocess.DEVNULL,

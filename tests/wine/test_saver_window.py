@@ -175,6 +175,58 @@ class PreviewTest(unittest.TestCase):
             self.assertEqual(code, 0)
             self.assertIn("OpenGL", created)
 
+    def test_ends_when_the_process_that_owns_its_parent_ends(self):
+        # The dead process's windows go without a WM_DESTROY to the saver's child.
+        for how in ("killed", "exits"):
+            with self.subTest(owner=how):
+                owner = h.Driver()
+                try:
+                    parent = owner.run("parent-open 320 240").first("parent")
+                    with h.Driver() as driver:
+                        driver.start_saver("/p %s" % parent["hwnd"])
+                        window = driver.find_saver_window()
+                        self.assertEqual(window["parent"], parent["hwnd"])
+                        if how == "killed":
+                            owner.process.kill()
+                        else:
+                            owner.process.stdin.write(b"quit\n")
+                            owner.process.stdin.flush()
+                        owner.process.wait(timeout=60)
+                        self.assertEqual(driver.wait_ended("its parent's process ended"), 0)
+                finally:
+                    owner.close()
+
+    def test_draws_nothing_while_its_parent_has_no_client_area(self):
+        with h.Driver() as driver:
+            parent = driver.run("parent-open 320 240").first("parent")
+            driver.start_saver("/p %s" % parent["hwnd"])
+            driver.find_saver_window()
+            saver = h.saver_process()
+            # It draws while seen: its frames keep a processor busy for a part of the time.
+            self.assertTrue(h.poll(lambda: h.processor_share(saver) > 0.05, timeout=30,
+                                   interval=0), "the preview does not draw while seen")
+            # No size at all, and a framed parent's client of 312 x 0 and 0 x 213 (this Wine
+            # keeps a frame's least size unless a side is 0).
+            for width, height in ((0, 0), (320, 0), (0, 240)):
+                with self.subTest(outer=(width, height)):
+                    shrunk = driver.run("parent-size %d %d" % (width, height)).first("parent")
+                    client = numbers(shrunk["client"])
+                    self.assertEqual(client[0] * client[1], 0, shrunk)
+                    shares = []
+
+                    def idle():
+                        shares.append(h.processor_share(saver))
+                        return shares[-1] < 0.03
+
+                    self.assertTrue(h.poll(idle, timeout=30, interval=0),
+                                    "the preview draws on in a parent with a client of %s: "
+                                    "processors %s" % (shrunk["client"], shares[-5:]))
+                    driver.run("parent-size 320 240")
+                    self.assertTrue(h.poll(lambda: h.processor_share(saver) > 0.05,
+                                           timeout=30, interval=0),
+                                    "the preview does not draw again in its parent's size")
+            self.assertTrue(driver.running())
+
     def test_no_window_without_a_parent(self):
         with h.Driver() as driver:
             # A handle that once named a window and names none now.

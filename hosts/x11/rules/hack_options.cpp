@@ -64,7 +64,9 @@ std::string escaped(const std::string& text) {
             out += "\\t";
         } else if (c == '\r') {
             out += "\\r";
-        } else if (byte < 0x20 || byte == 0x7f) {
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            // Bytes from 0x80 on too: what was given need not be valid text, and the
+            // terminal would show it as whatever it makes of it.
             static const char digits[] = "0123456789abcdef";
             out += "\\x";
             out += digits[byte >> 4];

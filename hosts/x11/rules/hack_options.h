@@ -28,8 +28,9 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments);
 // False for anything else, zero included, or a value beyond 32 bits.
 bool parseWindowId(const std::string& text, std::uint64_t& id);
 
-// `text` for an error line: quotes, backslashes and control characters escaped (\n, \t, \r,
-// \xNN), so that whatever was given stays on one line; quoted() puts it in double quotes.
+// `text` for an error line: quotes, backslashes, control characters and every byte from 0x7f
+// on escaped (\n, \t, \r, \xNN), so that whatever was given stays on one line of plain
+// ASCII; quoted() puts it in double quotes.
 std::string escaped(const std::string& text);
 std::string quoted(const std::string& text);
 

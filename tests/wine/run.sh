@@ -118,6 +118,9 @@ run_build() {
 
 rm -rf "$prefix" "$prefix64" "$monitors_prefix"
 mkdir -p "$top/build"
+# Every start that Wine failed and the harness or the driver made again (harness.py).
+retries_log="$top/build/wine-retries.log"
+rm -f "$retries_log"
 started_prefixes+=("$prefix" "$monitors_prefix")
 # The prefix of several monitors boots while the main tests run.
 (DISPLAY="$monitors_display" WINEPREFIX="$monitors_prefix" WINEARCH=win32 \
@@ -146,4 +149,9 @@ WINEPREFIX="$monitors_prefix" wineserver -k </dev/null >/dev/null 2>&1
 started_prefixes+=("$prefix64")
 run_build win64 win64 "$wine64_loader" "$prefix64" || status=1
 
+retries=0
+if [ -f "$retries_log" ]; then
+  retries=$(wc -l <"$retries_log")
+fi
+echo "wine tests: $retries Wine starts made again (build/wine-retries.log)"
 exit $status

@@ -1,4 +1,4 @@
-# Front door: make deps, make run, make test.
+# Front door: make deps, make run, make test; make help lists every command.
 SHELL := /bin/bash
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -9,7 +9,43 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack package reproducible run run-linux install deb bench soak format clean
+.PHONY: help deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack package reproducible run run-linux install uninstall deb bench soak format clean
+
+# One line a command, as the README's "Build, run, test" block has them.
+define HELP
+make help         # this list
+make deps         # install what the project needs from Debian's packages (as root or with sudo)
+make build        # make deps, then every build: native, linux, win32, win64 (under build/)
+make run          # build, then show the saver full screen under Wine (make run ARGS=/c: the settings)
+make run-linux    # build, then show the Linux hack in a window of its own (LINUX_ARGS=--fps)
+make test         # build everything and run every test: the layers below, in this order
+make test-fresh   # make test of the committed HEAD in a fresh Debian 12 root (root or sudo)
+make scripts      # the layers alone, after make build: the project's own scripts over fixtures
+make unit         # native unit tests of the pure logic, under AddressSanitizer and UBSan
+make gl           # native tests against a real Mesa context under xvfb-run, whole frames among them
+make fuzz         # a short libFuzzer run of the command-line grammar
+make resources    # each .scr's kind, imports, pictures, dialog, versions and copyright line
+make wine         # both .scr end to end under Wine on Xvfb, each in fresh prefixes under build/
+make hack         # the Linux hack under a real xscreensaver daemon, in windows, its refusals
+make package      # the .deb under lintian, its licences, changelog and md5sums, make install
+make native       # the native build: tests, tools (build/native)
+make linux        # the hack as shipped: optimised, hardened (build/linux/gyrolith)
+make win32        # the 32-bit .scr, its test programs (build/win32)
+make win64        # the 64-bit .scr, its test programs (build/win64)
+make deb          # build/gyrolith_<version>_amd64.deb, the Linux hack for XScreenSaver
+make msi          # a Windows Installer package of each build, build/gyrolith-<version>-x64.msi and -x86.msi
+make install      # after make linux: the hack, its settings and licences under PREFIX (/usr/local)
+make uninstall    # remove what make install put in place (the same PREFIX and DESTDIR)
+make reproducible # the .deb and both .scr built in two fresh clones of HEAD, compared byte for byte
+make bench        # the frame, start-up, memory and pace figures (bench/RESULTS.md), then a soak
+make soak         # the long soak alone: LONG_SOAK_FRAMES frames (60,000 unless set)
+make format       # clang-format over every C and C++ file
+make clean        # remove the four builds (not build/deps, the .deb or the Wine prefixes)
+endef
+export HELP
+
+help:
+	@echo "$$HELP"
 
 deps:
 	@bash scripts/deps.sh
@@ -79,11 +115,24 @@ run: build
 run-linux: deps linux
 	@bash scripts/run_linux.sh $(LINUX_ARGS)
 
+# What make install puts in place, under $(DESTDIR)$(PREFIX); make uninstall removes these
+# files, then those of their folders that are left empty (never PREFIX's own libexec, share).
+INSTALLED_FILES := libexec/xscreensaver/gyrolith share/xscreensaver/config/gyrolith.xml \
+	share/doc/gyrolith/LICENSE share/doc/gyrolith/LICENSE.freeglut
+INSTALLED_FOLDERS := share/doc/gyrolith share/xscreensaver/config share/xscreensaver \
+	libexec/xscreensaver
+
 # Where Debian's xscreensaver looks for hacks and their settings descriptions: the build's own
 # install rules (hosts/x11/x11.cmake), which the .deb takes too.
 install:
 	@test -x build/linux/gyrolith || { echo "install: build/linux/gyrolith is missing; run make linux" >&2; exit 1; }
 	DESTDIR=$(DESTDIR) cmake --install build/linux --prefix $(PREFIX)
+
+uninstall:
+	rm -f $(addprefix $(DESTDIR)$(PREFIX)/,$(INSTALLED_FILES))
+	@for folder in $(addprefix $(DESTDIR)$(PREFIX)/,$(INSTALLED_FOLDERS)); do \
+	  if [ -d "$$folder" ]; then rmdir --ignore-fail-on-non-empty "$$folder"; fi; \
+	done
 
 deb: deps linux
 	@bash scripts/make_deb.sh

@@ -22,9 +22,6 @@ for p in "${packages[@]}"; do
   fi
 done
 
-sudo=""
-if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
-
 # freeglut for Windows is built from Debian's source package, which needs a deb-src entry.
 # It is derived from the machine's own apt sources, so no registry is named here.
 need_src=0
@@ -35,6 +32,16 @@ fi
 
 if [ ${#missing[@]} -eq 0 ] && [ $need_src -eq 0 ]; then
   exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" != 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "deps: must run as root or with sudo, and sudo is not installed" \
+      "(${#missing[@]} packages to install)" >&2
+    exit 1
+  fi
+  sudo="sudo"
 fi
 
 if [ $need_src -eq 1 ]; then

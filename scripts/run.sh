@@ -23,6 +23,12 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
 if [ -n "${DISPLAY:-}" ]; then
+  # Wine, its messages silenced, would start the saver without a display, and the saver
+  # would end with 0 having shown nothing.
+  if ! xdpyinfo >/dev/null 2>&1 </dev/null; then
+    echo "run: cannot open display \"$DISPLAY\"" >&2
+    exit 1
+  fi
   exec wine "$saver" "$@"
 fi
 
@@ -57,9 +63,11 @@ saver_pid=$!
 # A new prefix boots first, which takes a while, and shows Wine's own box meanwhile: the
 # picture waits for the saver's window. The full-screen saver's is then taken of its first
 # drawn frame; another mode's a few seconds later (or once the mode has ended).
+# The window is waited for up to 180 s (a new prefix's boot takes most of it on two cores),
+# the first frame up to 60 s more.
 window_shown() {
-  local waited
-  for waited in $(seq 1 180); do
+  local deadline=$((SECONDS + 180))
+  while [ $SECONDS -lt $deadline ]; do
     kill -0 "$saver_pid" 2>/dev/null || return 1
     if wine "$driver" find OpenGL SaverWindow timeout=1000 </dev/null >/dev/null 2>&1; then
       return 0
@@ -75,7 +83,11 @@ if [ "$mode" = /s ]; then
     exit 1
   fi
   if ! window_shown; then
-    echo "run: the saver ended or showed no window" >&2
+    if kill -0 "$saver_pid" 2>/dev/null; then
+      echo "run: the saver showed no window in 180 s" >&2
+    else
+      echo "run: the saver ended before it showed a window" >&2
+    fi
     exit 1
   fi
   if ! PYTHONDONTWRITEBYTECODE=1 python3 - "$top" "$saver_pid" "$shot.ppm" <<'EOF_PY'

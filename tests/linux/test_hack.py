@@ -806,7 +806,10 @@ class PackageTest(unittest.TestCase):
                                  text=True, check=True, timeout=60).stdout
         for library in ("libc6", "libx11-6", "libglx0", "libstdc++6"):
             self.assertIn(library, depends)
-        simulated = subprocess.run(["apt-get", "install", "-s", package], capture_output=True,
-                                   text=True, timeout=300, stdin=subprocess.DEVNULL)
+        # --reinstall: with this version installed already (as the README's install step
+        # leaves it) apt would plan nothing; so it plans the install whatever is installed.
+        simulated = subprocess.run(["apt-get", "install", "-s", "--reinstall", package],
+                                   capture_output=True, text=True, timeout=300,
+                                   stdin=subprocess.DEVNULL)
         self.assertEqual(simulated.returncode, 0, simulated.stdout + simulated.stderr)
         self.assertIn("Inst gyrolith", simulated.stdout)

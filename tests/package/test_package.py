@@ -168,6 +168,32 @@ class InstallTest(unittest.TestCase):
                         self.assertEqual(f.read(), g.read())
                     self.assertEqual(os.stat(installed).st_mode & 0o777, 0o644)
 
+    def test_make_uninstall_removes_what_make_install_put_and_nothing_else(self):
+        def files_under(root):
+            return sorted(os.path.relpath(os.path.join(folder, name), root)
+                          for folder, _, names in os.walk(root) for name in names)
+
+        def make(target, root):
+            subprocess.run(["make", "--no-print-directory", "-C", TOP, target,
+                            "DESTDIR=" + root, "PREFIX=/usr"], capture_output=True,
+                           check=True, timeout=120, stdin=subprocess.DEVNULL)
+
+        with tempfile.TemporaryDirectory() as root:
+            # Another hack and its settings, there before and after.
+            others = ["usr/libexec/xscreensaver/other", "usr/share/xscreensaver/config/other.xml"]
+            for other in others:
+                os.makedirs(os.path.dirname(os.path.join(root, other)), exist_ok=True)
+                open(os.path.join(root, other), "w").close()
+            make("install", root)
+            self.assertEqual(files_under(root), sorted(others + [
+                "usr/libexec/xscreensaver/gyrolith",
+                "usr/share/doc/gyrolith/LICENSE", "usr/share/doc/gyrolith/LICENSE.freeglut",
+                "usr/share/xscreensaver/config/gyrolith.xml"]))
+            make("uninstall", root)
+            self.assertEqual(files_under(root), sorted(others))
+            self.assertFalse(os.path.exists(os.path.join(root, "usr/share/doc/gyrolith")))
+            make("uninstall", root)  # a second one finds nothing to do
+
     def test_in_an_unbuilt_tree_it_names_the_target_that_builds_the_hack(self):
         # This tree's Makefile in a folder with nothing built.
         with tempfile.TemporaryDirectory() as work:

@@ -14,6 +14,7 @@ import select
 import shlex
 import shutil
 import subprocess
+import sys
 import time
 import unittest
 import urllib.parse
@@ -149,14 +150,71 @@ def wine_env(extra=None):
     return env
 
 
+# On a loaded machine Wine now and then fails to bring a program's process up at all: the
+# program ends at once, not 0, having printed nothing (the driver meets the same inside Wine as
+# ERROR_INTERNAL_ERROR and starts its program again). Such a start is made again, a few times,
+# and each retry is logged, to standard error and to RETRY_LOG, which run.sh counts. A tool
+# that ran and failed at its own work has said why on its standard output, and fails at once.
+TOOL_ATTEMPTS = 5
+RETRY_LOG = os.path.join(TOP, "build", "wine-retries.log")
+
+
+def log_retry(what, detail):
+    line = "%s wine retry: %s: %s" % (time.strftime("%H:%M:%S"), what, detail)
+    sys.stderr.write(line + "\n")
+    sys.stderr.flush()
+    os.makedirs(os.path.dirname(RETRY_LOG), exist_ok=True)
+    with open(RETRY_LOG, "a") as log:
+        log.write(line + "\n")
+
+
+def started_by_wine(result):
+    """Whether a finished run of a Wine program got as far as the program: it succeeded, or
+    it printed something of its own."""
+    return result.returncode == 0 or result.stdout.strip() != b""
+
+
+def wine_tool(args, timeout=60, cwd=None):
+    """Runs `wine ARGS` (a tool of Wine's such as reg, or one of the test programs) and
+    returns its CompletedProcess, starting it again where Wine failed to start it."""
+    for attempt in range(1, TOOL_ATTEMPTS + 1):
+        result = subprocess.run([WINE] + list(args), stdin=subprocess.DEVNULL,
+                                capture_output=True, env=wine_env(), timeout=timeout, cwd=cwd)
+        if started_by_wine(result) or attempt == TOOL_ATTEMPTS:
+            return result
+        log_retry(" ".join(args), "status %d, nothing printed%s (attempt %d of %d)"
+                  % (result.returncode, _said(result.stderr), attempt, TOOL_ATTEMPTS))
+        time.sleep(0.25 * attempt)
+    return result
+
+
+def _said(stderr):
+    text = " ".join(stderr.decode("latin-1").split())
+    return "; stderr: " + text[:300] if text else ""
+
+
 class Driver:
     """One driver process in serve mode. Its windows live as long as the session."""
 
     def __init__(self, env=None):
-        self.process = subprocess.Popen(
-            [WINE, DRIVER, "serve"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL, env=wine_env(env), cwd=TOP)
-        self.pending = b""
+        # A driver that Wine fails to start ends without a word: it is started again.
+        for attempt in range(1, TOOL_ATTEMPTS + 1):
+            self.process = subprocess.Popen(
+                [WINE, DRIVER, "serve"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                stderr=subprocess.DEVNULL, env=wine_env(env), cwd=TOP)
+            self.pending = b""
+            try:
+                self.run("echo ready")
+                return
+            except DriverError as error:
+                if str(error) != "the driver ended" or attempt == TOOL_ATTEMPTS:
+                    self.close()
+                    raise
+                code = self.process.wait()
+                self.close()
+                log_retry("gyrolith_driver.exe serve", "ended with status %d before its "
+                          "first reply (attempt %d of %d)" % (code, attempt, TOOL_ATTEMPTS))
+                time.sleep(0.25 * attempt)
 
     def __enter__(self):
         return self
@@ -191,6 +249,9 @@ class Driver:
             if line == "ok" or line.startswith("err"):
                 break
         reply = Reply(command, lines)
+        for fields in reply.all("retry"):
+            log_retry("the driver's " + command, " ".join(
+                "%s=%s" % (key, value) if value else key for key, value in fields.items()))
         if check and not reply.ok:
             raise DriverError("%r failed: %s" % (command, reply.error))
         return reply
@@ -398,8 +459,7 @@ def processor_share(pid, seconds=1.0):
 
 def driver_once(command):
     """Runs one command in a driver process of its own (fresh per-process caches)."""
-    result = subprocess.run([WINE, DRIVER] + command.split(), stdin=subprocess.DEVNULL,
-                            capture_output=True, env=wine_env(), timeout=60, cwd=TOP)
+    result = wine_tool([DRIVER] + command.split(), cwd=TOP)
     lines = result.stdout.decode("latin-1").splitlines()
     return Reply(command, [line.rstrip("\r") for line in lines])
 
@@ -412,11 +472,11 @@ def saver_running_state():
 # ---- registry ---------------------------------------------------------------------------
 
 def reg(*args, check=True):
-    result = subprocess.run([WINE, "reg"] + list(args), stdin=subprocess.DEVNULL,
-                            capture_output=True, env=wine_env(), timeout=60)
+    result = wine_tool(["reg"] + list(args))
     if check and result.returncode != 0:
-        raise AssertionError("wine reg %s failed: %s" % (" ".join(args),
-                                                         result.stdout.decode("latin-1")))
+        raise AssertionError("wine reg %s failed (status %d): %s%s"
+                             % (" ".join(args), result.returncode,
+                                result.stdout.decode("latin-1").strip(), _said(result.stderr)))
     return result
 
 

@@ -76,6 +76,26 @@ export PYTHONDONTWRITEBYTECODE=1
 
 status=0
 
+# boot LOG COMMAND...: makes a prefix with COMMAND (a wineboot), its words in LOG. A boot that
+# ends not 0 having printed nothing on its standard output is one that Wine failed to start:
+# it is made again, at most five times, each retry logged as harness.py logs its own.
+boot() {
+  local log=$1 attempt rc out
+  shift
+  : >"$log"
+  for attempt in 1 2 3 4 5; do
+    rc=0
+    out=$("$@" </dev/null 2>>"$log") || rc=$?
+    printf '%s' "$out" >>"$log"
+    if [ $rc -eq 0 ] || [ -n "$out" ] || [ $attempt -eq 5 ]; then
+      return $rc
+    fi
+    echo "$(date +%T) wine retry: $*: status $rc, nothing printed (attempt $attempt of 5)" |
+      tee -a "$retries_log" >&2
+    sleep 1
+  done
+}
+
 # run_build NAME WINEARCH LOADER PREFIX: both kinds of test of build/NAME in a fresh prefix.
 run_build() {
   local name=$1 arch=$2 loader=$3 where=$4
@@ -89,7 +109,7 @@ run_build() {
       export WINELOADER="$loader"
     fi
     echo "wine tests ($name): making a fresh prefix in $where"
-    if ! "$loader" wineboot.exe -i </dev/null >"$where.boot.log" 2>&1; then
+    if ! boot "$where.boot.log" "$loader" wineboot.exe -i; then
       echo "wine tests ($name): wineboot failed; its last words:" >&2
       tail -n 20 "$where.boot.log" >&2
       exit 1
@@ -118,10 +138,13 @@ run_build() {
 
 rm -rf "$prefix" "$prefix64" "$monitors_prefix"
 mkdir -p "$top/build"
+# Every start that Wine failed and the harness or the driver made again (harness.py).
+retries_log="$top/build/wine-retries.log"
+rm -f "$retries_log"
 started_prefixes+=("$prefix" "$monitors_prefix")
 # The prefix of several monitors boots while the main tests run.
 (DISPLAY="$monitors_display" WINEPREFIX="$monitors_prefix" WINEARCH=win32 \
-  wineboot -i </dev/null >"$monitors_prefix.boot.log" 2>&1) &
+  boot "$monitors_prefix.boot.log" wineboot -i) &
 monitors_boot_pid=$!
 
 run_build win32 win32 wine "$prefix" || status=1
@@ -146,4 +169,9 @@ WINEPREFIX="$monitors_prefix" wineserver -k </dev/null >/dev/null 2>&1
 started_prefixes+=("$prefix64")
 run_build win64 win64 "$wine64_loader" "$prefix64" || status=1
 
+retries=0
+if [ -f "$retries_log" ]; then
+  retries=$(wc -l <"$retries_log")
+fi
+echo "wine tests: $retries Wine starts made again (build/wine-retries.log)"
 exit $status

@@ -15,7 +15,7 @@ deps:
 	@bash scripts/deps.sh
 	@bash scripts/fetch_freeglut_source.sh
 
-build: deps native linux win32 win64
+build: deps native linux win32 win64 msi
 
 native:
 	@cmake --preset native >/dev/null
@@ -34,7 +34,7 @@ win64:
 	@cmake --preset win64 >/dev/null
 	@cmake --build --preset win64 -j$(JOBS)
 
-test: build scripts unit gl fuzz resources wine hack package
+test: build scripts unit gl fuzz resources wine hack package installer
 
 # make test of the committed HEAD in a fresh Debian 12 root, as CI runs it.
 test-fresh:
@@ -88,6 +88,15 @@ install:
 
 deb: deps linux
 	@bash scripts/make_deb.sh
+
+.PHONY: msi installer
+# build/gyrolith-<version>-x64.msi and -x86.msi, the Windows Installer packages.
+msi: deps win32 win64
+	@bash scripts/make_msi.sh
+
+# Both packages' checks, and their life cycle under Wine on a fresh prefix of each bitness.
+installer: msi
+	@bash tests/msi/run.sh
 
 bench: build
 	@bash bench/run.sh

@@ -25,8 +25,8 @@ FOLDERS_64BIT = {"System64Folder", "ProgramFiles64Folder", "CommonFiles64Folder"
 GUID = re.compile(r"\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}")
 
 
-def run(*command):
-    return subprocess.run(command, check=True, capture_output=True,
+def run(*command, cwd=None):
+    return subprocess.run(command, check=True, capture_output=True, cwd=cwd,
                           stdin=subprocess.DEVNULL, timeout=120).stdout
 
 
@@ -36,17 +36,20 @@ class Package:
     def __init__(self, path):
         self.path = path
         self.tables = {}
-        for name in run("msiinfo", "tables", path).decode().split():
-            if not name.startswith("_"):
-                self.tables[name] = self._export(name)
+        # An export writes a table's streams to a folder of the table's name in the current one.
+        with tempfile.TemporaryDirectory(prefix="gyrolith-msi-export-") as folder:
+            for name in run("msiinfo", "tables", path).decode().split():
+                if not name.startswith("_"):
+                    self.tables[name] = self._export(name, folder)
         self.summary = {}
         for line in run("msiinfo", "suminfo", path).decode().splitlines():
             key, _, value = line.partition(": ")
             self.summary[key] = value
         self.streams = set(run("msiinfo", "streams", path).decode().split())
 
-    def _export(self, name):
-        lines = run("msiinfo", "export", self.path, name).decode("utf-8").split("\r\n")
+    def _export(self, name, folder):
+        lines = run("msiinfo", "export", os.path.abspath(self.path), name,
+                    cwd=folder).decode("utf-8").split("\r\n")
         columns = lines[0].split("\t")
         # Line two holds the types, line three the table's name and keys.
         return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]

@@ -41,11 +41,12 @@ for tool in wixl msibuild msiinfo faketime wrestool python3; do
 done
 epoch=$(source_date_epoch "$top" 2>&1) || { echo "msi: $epoch" >&2; exit 1; }
 
-upgrade_code=$(sed -n 's/.*UpgradeCode="\([0-9A-Fa-f-]*\)".*/\1/p' "$top/packaging/msi/gyrolith.wxs")
+upgrade_code=$(sed -n 's/.*UpgradeCode="\([0-9A-Fa-f-]*\)".*/\1/p' \
+               "$top/packaging/msi/gyrolith.wxs")
 # A name-based UUID in the upgrade code's space, in the braces and capitals Windows Installer uses.
 name_uuid() {
-  python3 -c 'import sys, uuid; print("{%s}" % str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' \
-    "$upgrade_code" "$1"
+  python3 -c 'import sys, uuid
+print("{%s}" % str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' "$upgrade_code" "$1"
 }
 
 # The file version of each build, read from its version resource: a package built from a stale
@@ -68,7 +69,8 @@ for build in win32 win64; do
   fi
   carried=$(file_version "$scr")
   if [ "$carried" != "$project.0" ]; then
-    echo "msi: build/$build/gyrolith.scr is version $carried, the tree's is $project; run make $build" >&2
+    echo "msi: build/$build/gyrolith.scr is version $carried, the tree's is $project;" \
+         "run make $build" >&2
     exit 1
   fi
 done

@@ -29,9 +29,9 @@ WINE32 = "/usr/lib/wine/wine"
 WINE64 = "/usr/lib/wine/wine64"
 BUILD = os.path.join(h.TOP, "build")
 VERSION = checks.Wanted("x64", "").project_version
-# Generous for a loaded machine; every wait ends as soon as its condition holds.
-MSIEXEC_TIMEOUT = 300
-REGEDIT_TIMEOUT = 300
+# How long a Wine tool (wineboot, msiexec, regedit) may take to end: generous for a loaded
+# machine; each returns as soon as the tool has ended.
+WINE_TOOL_TIMEOUT = 300
 
 UNINSTALL = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 UNINSTALL_32 = "HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
@@ -109,7 +109,8 @@ def wine_tool(*args, timeout):
 
 
 def msiexec(*args, log):
-    code, _ = wine_tool("msiexec", *args, "/qn", "/l*v", windows(log), timeout=MSIEXEC_TIMEOUT)
+    code, _ = wine_tool("msiexec", *args, "/qn", "/l*v", windows(log),
+                        timeout=WINE_TOOL_TIMEOUT)
     return code
 
 
@@ -139,7 +140,7 @@ def entries(root=UNINSTALL):
 def snapshot(name):
     """The prefix's registry (regedit /E) and drive C's entries."""
     export = os.path.join(WORK, name + ".reg")
-    code, out = wine_tool("regedit", "/E", windows(export), timeout=REGEDIT_TIMEOUT)
+    code, out = wine_tool("regedit", "/E", windows(export), timeout=WINE_TOOL_TIMEOUT)
     assert code == 0 and os.path.isfile(export), "regedit /E failed (%d): %s" % (code, out)
     registry = prefix_state.read_registry_export(export)
     assert "HKEY_LOCAL_MACHINE\\Software" in registry and any(
@@ -277,7 +278,8 @@ WORK = os.path.join(BUILD, "msi-test", ARCH or "none")
 
 
 def setUpModule():
-    missing = [n for n in ("WINEPREFIX", "DISPLAY", "GYROLITH_MSI_PACKAGES") if not os.environ.get(n)]
+    missing = [n for n in ("WINEPREFIX", "DISPLAY", "GYROLITH_MSI_PACKAGES")
+               if not os.environ.get(n)]
     if ARCH not in PACKAGES or missing:
         raise unittest.SkipTest("run through tests/msi/run.sh")
     # The prefix is made anew here: only a test prefix may be.
@@ -301,7 +303,7 @@ class LifeCycleTest(unittest.TestCase):
         os.makedirs(h.PREFIX)
         subprocess.run(["wineserver", "-p"], check=True, stdin=subprocess.DEVNULL,
                        env=h.wine_env(), timeout=60)
-        code, out = wine_tool("wineboot.exe", "-i", timeout=MSIEXEC_TIMEOUT)
+        code, out = wine_tool("wineboot.exe", "-i", timeout=WINE_TOOL_TIMEOUT)
         assert code == 0, "wineboot -i failed (%d): %s" % (code, out[-2000:])
         cls.before = snapshot("before")
         cls.times.append(("fresh prefix and its snapshot", time.monotonic() - start))

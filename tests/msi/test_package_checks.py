@@ -58,7 +58,8 @@ FAULTS = [
     ("key paths", "x64", "UPDATE Component SET KeyPath='Saver32' WHERE Component='Saver64'"),
     ("key paths", "x86", "UPDATE Component SET KeyPath='' WHERE Component='Saver32'"),
     ("references", "x64", "DELETE FROM FeatureComponents WHERE Component_='Saver64'"),
-    ("references", "x86", "UPDATE Component SET Directory_='WindowsFolder' WHERE Component='Saver32'"),
+    ("references", "x86",
+     "UPDATE Component SET Directory_='WindowsFolder' WHERE Component='Saver32'"),
     ("references", "x64", "UPDATE Feature SET Level=0"),
     # Its attributes are part of the row's key: the row is made anew, its top inclusive.
     ("upgrade", "x64",

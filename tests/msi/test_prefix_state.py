@@ -34,7 +34,7 @@ LIVE = """
 [HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\1]
 "Description"="lo"
 
-[HKEY_USERS\\S-1-5-21-0-0-0-1000\\Software\\Wine\\Temporary System Parameters\\Control Panel\\Desktop]
+[HKEY_USERS\\S-1-5-21-1\\Software\\Wine\\Temporary System Parameters\\Control Panel\\Desktop]
 "WINE_ScreenSaverRunning"="0"
 """
 
@@ -58,11 +58,13 @@ class RegistryLeftoversTest(unittest.TestCase):
             ("an empty key elsewhere", "\n[HKEY_LOCAL_MACHINE\\Software\\gyrolith]\n",
              "Software\\gyrolith"),
             ("the uninstall entry",
-             "\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{1}]\n"
-             '"DisplayName"="gyrolith"\n', "Uninstall\\{1}"),
+             "\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+             "\\{1}]\n" '"DisplayName"="gyrolith"\n', "Uninstall\\{1}"),
             # A hex value continued over lines reads as one.
-            ("a value of the user's", '\n[HKEY_USERS\\S-1-5-21-0-0-0-1000\\Control Panel\\Desktop]\n'
-             '"SCRNSAVE.EXE"=hex(2):43,00,3a,00,\\\n  5c,00\n', "SCRNSAVE.EXE\"=hex(2):43,00,3a,00,5c,00"),
+            ("a value of the user's",
+             '\n[HKEY_USERS\\S-1-5-21-0-0-0-1000\\Control Panel\\Desktop]\n'
+             '"SCRNSAVE.EXE"=hex(2):43,00,3a,00,\\\n  5c,00\n',
+             "SCRNSAVE.EXE\"=hex(2):43,00,3a,00,5c,00"),
         ]:
             with self.subTest(case):
                 found = state.registry_leftovers(before, after(text))

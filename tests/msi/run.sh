@@ -33,8 +33,9 @@ export PYTHONDONTWRITEBYTECODE=1
 status=0
 start=$SECONDS
 
-echo "installer tests: the package checks"
-(cd "$top/tests/msi" && python3 -m unittest -v test_package_checks test_prefix_state </dev/null) ||
+echo "installer tests: make_msi.sh and the package checks"
+(cd "$top/tests/msi" && python3 -m unittest -v test_make_msi test_package_checks test_prefix_state \
+   </dev/null) ||
   status=1
 
 # The test packages: one version above the project's and one below it.

@@ -228,6 +228,13 @@ def case_uninstall_entry(test):
     with open(h.prefix_path(icon["ProductIcon"]), "rb") as shown, \
             open(os.path.join(h.TOP, "resources", "gyrolith.ico"), "rb") as ours:
         test.assertTrue(shown.read() == ours.read(), "the icon is not resources/gyrolith.ico")
+    # The comparison the uninstall must pass sees the installed product in these exports.
+    registry, files = snapshot("installed")
+    added = prefix_state.registry_leftovers(LifeCycleTest.before[0], registry)
+    test.assertTrue(any("Uninstall\\" + code in line and "DisplayName" in line for line in added),
+                    added)
+    test.assertTrue({"new windows/%s/gyrolith.scr" % folder for folder in PACKAGES[ARCH]["files"]}
+                    <= set(prefix_state.file_leftovers(LifeCycleTest.before[1], files)))
 
 
 def case_downgrade_refused(test):

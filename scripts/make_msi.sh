@@ -99,7 +99,8 @@ for arch in x64 x86; do
           -D Comments="gyrolith $version, a screen saver for $for_what." \
           -o "$package" gyrolith.wxs)
   # wixl fills no file version, which leaves the saver an unversioned file to Windows
-  # Installer; a versioned file needs no hash.
+  # Installer; a versioned file needs no hash. The package code wixl drew at random is made a
+  # fixed one first, so that the hash the last one is named by depends on the inputs alone.
   template=$(msiinfo suminfo "$package" | sed -n 's/^Template: //p')
   summary=("gyrolith screen saver" "the gyrolith authors" "$template")
   msibuild "$package" -q "UPDATE File SET Version='$project.0', Language='1033'" \

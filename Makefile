@@ -9,13 +9,13 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: help deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack package reproducible run run-linux install uninstall deb bench soak format clean
+.PHONY: help deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack package installer reproducible run run-linux install uninstall deb msi bench soak format clean
 
 # One line a command, as the README's "Build, run, test" block has them.
 define HELP
 make help         # this list
 make deps         # install what the project needs from Debian's packages (as root or with sudo)
-make build        # make deps, then every build: native, linux, win32, win64 (under build/)
+make build        # make deps, then every build: native, linux, win32, win64, the .msi (under build/)
 make run          # build, then show the saver full screen under Wine (make run ARGS=/c: the settings)
 make run-linux    # build, then show the Linux hack in a window of its own (LINUX_ARGS=--fps)
 make test         # build everything and run every test: the layers below, in this order
@@ -28,19 +28,20 @@ make resources    # each .scr's kind, imports, pictures, dialog, versions and co
 make wine         # both .scr end to end under Wine on Xvfb, each in fresh prefixes under build/
 make hack         # the Linux hack under a real xscreensaver daemon, in windows, its refusals
 make package      # the .deb under lintian, its licences, changelog and md5sums, make install
+make installer    # both .msi's checks, and their life cycle under Wine on a fresh prefix each
 make native       # the native build: tests, tools (build/native)
 make linux        # the hack as shipped: optimised, hardened (build/linux/gyrolith)
 make win32        # the 32-bit .scr, its test programs (build/win32)
 make win64        # the 64-bit .scr, its test programs (build/win64)
 make deb          # build/gyrolith_<version>_amd64.deb, the Linux hack for XScreenSaver
-make msi          # a Windows Installer package of each build, build/gyrolith-<version>-x64.msi and -x86.msi
+make msi          # build/gyrolith-<version>-x64.msi and -x86.msi, the Windows Installer packages
 make install      # after make linux: the hack, its settings and licences under PREFIX (/usr/local)
 make uninstall    # remove what make install put in place (the same PREFIX and DESTDIR)
-make reproducible # the .deb and both .scr built in two fresh clones of HEAD, compared byte for byte
+make reproducible # the .deb, both .scr and both .msi from two fresh clones of HEAD, byte for byte
 make bench        # the frame, start-up, memory and pace figures (bench/RESULTS.md), then a soak
 make soak         # the long soak alone: LONG_SOAK_FRAMES frames (60,000 unless set)
 make format       # clang-format over every C and C++ file
-make clean        # remove the four builds (not build/deps, the .deb or the Wine prefixes)
+make clean        # remove the four builds (not build/deps, the packages or the Wine prefixes)
 endef
 export HELP
 
@@ -51,7 +52,7 @@ deps:
 	@bash scripts/deps.sh
 	@bash scripts/fetch_freeglut_source.sh
 
-build: deps native linux win32 win64
+build: deps native linux win32 win64 msi
 
 native:
 	@cmake --preset native >/dev/null
@@ -70,7 +71,7 @@ win64:
 	@cmake --preset win64 >/dev/null
 	@cmake --build --preset win64 -j$(JOBS)
 
-test: build scripts unit gl fuzz resources wine hack package
+test: build scripts unit gl fuzz resources wine hack package installer
 
 # make test of the committed HEAD in a fresh Debian 12 root, as CI runs it.
 test-fresh:
@@ -136,6 +137,14 @@ uninstall:
 
 deb: deps linux
 	@bash scripts/make_deb.sh
+
+# build/gyrolith-<version>-x64.msi and -x86.msi, the Windows Installer packages.
+msi: deps win32 win64
+	@bash scripts/make_msi.sh
+
+# Both packages' checks, and their life cycle under Wine on a fresh prefix of each bitness.
+installer: msi
+	@bash tests/msi/run.sh
 
 bench: build
 	@bash bench/run.sh

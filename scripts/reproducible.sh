@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# make reproducible: builds the .deb and both .scr files in two fresh clones of the committed HEAD,
-# one after the other, in folders of different names and lengths, under different umasks and time
-# zones, and compares what they built byte for byte. Prints each file's two sha256 sums. The
-# clones go under $TMPDIR (/tmp unless set) and are removed unless GYROLITH_KEEP_CLONES=1 or the
-# files differ.
+# make reproducible: builds the .deb, both .scr files and both .msi packages in two fresh clones
+# of the committed HEAD, one after the other, in folders of different names and lengths, under
+# different umasks and time zones, and compares what they built byte for byte. Prints each file's
+# two sha256 sums. The clones go under $TMPDIR (/tmp unless set) and are removed unless
+# GYROLITH_KEEP_CLONES=1 or the files differ.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
-version=$(sed -n 's/^project(gyrolith VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+source "$top/scripts/release.sh"
+version=$(project_version "$top")
 artefacts=("build/gyrolith_${version}_$(dpkg --print-architecture).deb" build/win32/gyrolith.scr
-           build/win64/gyrolith.scr)
+           build/win64/gyrolith.scr "build/gyrolith-$version-x64.msi"
+           "build/gyrolith-$version-x86.msi")
 if ! compgen -G "$top/build/deps/freeglut-src/freeglut-*/src/fg_geometry.c" >/dev/null; then
   echo "reproducible: freeglut's source is missing; run make deps" >&2
   exit 1
@@ -35,7 +37,8 @@ build_in() {
    for preset in win32 win64; do
      cmake --preset "$preset" >>"$clone.log" 2>&1 &&
      cmake --build --preset "$preset" --target gyrolith -j"$(nproc)" >>"$clone.log" 2>&1 || exit 1
-   done)
+   done &&
+   bash scripts/make_msi.sh >>"$clone.log" 2>&1)
 }
 
 start=$SECONDS
@@ -60,7 +63,8 @@ for clone in one second-clone; do
   hack=$(mktemp -d "$base/hack.XXXXXX")
   dpkg-deb -x "$base/$clone/${artefacts[0]}" "$hack"
   for file in "$hack/usr/libexec/xscreensaver/gyrolith" "$base/$clone/build/win32/gyrolith.scr" \
-              "$base/$clone/build/win64/gyrolith.scr"; do
+              "$base/$clone/build/win64/gyrolith.scr" "$base/$clone/${artefacts[3]}" \
+              "$base/$clone/${artefacts[4]}"; do
     # grep reads to the end (no -q), so that strings never dies of a closed pipe.
     if { strings -a "$file"; strings -a -el "$file"; } | grep -F "$base" >/dev/null; then
       echo "reproducible: $file names its build folder" >&2

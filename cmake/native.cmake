@@ -19,6 +19,7 @@ target_link_libraries(gyrolith_core PUBLIC OpenGL::GL OpenGL::GLU m)
 set(glut_window_libraries ${GLUT_LIBRARY})
 
 include(${CMAKE_SOURCE_DIR}/hosts/x11/x11.cmake)
+include(${CMAKE_SOURCE_DIR}/hosts/wayland/wayland.cmake)
 # The shipped hack's own build (build/linux) stops here: no tests, tools or benchmarks.
 if(GYROLITH_HACK_ONLY)
   return()

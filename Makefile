@@ -9,11 +9,12 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack package reproducible run run-linux install deb bench soak format clean
+.PHONY: deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack wayland package reproducible run run-linux install deb bench soak format clean
 
 deps:
 	@bash scripts/deps.sh
 	@bash scripts/fetch_freeglut_source.sh
+	@bash scripts/fetch_wlroots_protocols.sh
 
 build: deps native linux win32 win64
 
@@ -34,7 +35,7 @@ win64:
 	@cmake --preset win64 >/dev/null
 	@cmake --build --preset win64 -j$(JOBS)
 
-test: build scripts unit gl fuzz resources wine hack package
+test: build scripts unit gl fuzz resources wine hack wayland package
 
 # make test of the committed HEAD in a fresh Debian 12 root, as CI runs it.
 test-fresh:
@@ -64,6 +65,9 @@ wine:
 
 hack:
 	@bash tests/linux/run.sh
+
+wayland:
+	@bash tests/wayland/run.sh
 
 # The .deb as lintian sees it, the licence notices, make install's part in it.
 package: deps linux

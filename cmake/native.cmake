@@ -33,12 +33,14 @@ set(unit_sources
   tests/unit/followers_test.cpp tests/unit/frame_pace_test.cpp tests/unit/gl_extensions_test.cpp
   tests/unit/hack_options_test.cpp tests/unit/lights_test.cpp tests/unit/long_run_test.cpp
   tests/unit/monitor_layout_test.cpp tests/unit/pictures_test.cpp tests/unit/random_test.cpp
-  tests/unit/scene_setup_test.cpp tests/unit/shadow_test.cpp tests/unit/stage_test.cpp)
+  tests/unit/scene_setup_test.cpp tests/unit/shadow_test.cpp tests/unit/stage_test.cpp
+  tests/unit/layer_options_test.cpp)
 # Tests, tools and measuring builds see the whole tree; the libraries only each other's
 # public headers.
 add_executable(unit_tests ${unit_sources} tests/support/camera_table.cpp)
 target_include_directories(unit_tests PRIVATE ${root_include})
 target_link_libraries(unit_tests PRIVATE gyrolith_win32_rules gyrolith_hosts_common gyrolith_x11_rules
+                      gyrolith_wayland_rules
                       gyrolith_core gyrolith_platform_fake GTest::gtest_main)
 
 set(gl_sources

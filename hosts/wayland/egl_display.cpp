@@ -90,6 +90,8 @@ void endEgl(WaylandHost& host) {
     if (host.egl != EGL_NO_DISPLAY) {
         eglMakeCurrent(host.egl, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglTerminate(host.egl);
+        // The thread's EGL state too, which eglTerminate leaves.
+        eglReleaseThread();
         host.egl = EGL_NO_DISPLAY;
     }
 }

@@ -66,7 +66,7 @@ as_field() { sed -e 's/^[[:space:]]*$/./' -e 's/^/ /' "$1"; }
       licence="Expat"
     fi
     echo "Copyright: $(notice $protocol | sed -n 's/^Copyright © //p' | head -1)"
-    notice $protocol | sed -n '1d; /^Copyright © /s//  /p'
+    notice $protocol | sed -n '1d; /^Copyright © /s// /p'
     echo "License: $licence"
     as_field <(notice $protocol | sed '/^Copyright/d' | sed '1{/^$/d}')
     echo "Comment:"

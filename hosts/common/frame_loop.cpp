@@ -30,8 +30,7 @@ namespace {
 // The one-screen host as a host of screens: its one run and views, its one wait and present.
 class OneScreen final : public ScreensLoopHost {
   public:
-    OneScreen(LoopHost& host, SaverRun& run, const FrameViews& views)
-        : host(host) {
+    OneScreen(LoopHost& host, SaverRun& run, const FrameViews& views) : host(host) {
         only.run = &run;
         only.views = &views;
     }

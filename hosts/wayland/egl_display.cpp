@@ -32,10 +32,18 @@ bool startEgl(WaylandHost& host) {
         return fail("EGL offers no desktop OpenGL here");
     }
     // A depth buffer, as the scene's depth test needs one.
-    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE,
-                             EGL_OPENGL_BIT,   EGL_RED_SIZE,   8,
-                             EGL_GREEN_SIZE,   8,              EGL_BLUE_SIZE,
-                             8,                EGL_DEPTH_SIZE, 24,
+    const EGLint wanted[] = {EGL_SURFACE_TYPE,
+                             EGL_WINDOW_BIT,
+                             EGL_RENDERABLE_TYPE,
+                             EGL_OPENGL_BIT,
+                             EGL_RED_SIZE,
+                             8,
+                             EGL_GREEN_SIZE,
+                             8,
+                             EGL_BLUE_SIZE,
+                             8,
+                             EGL_DEPTH_SIZE,
+                             24,
                              EGL_NONE};
     EGLint count = 0;
     if (eglChooseConfig(host.egl, wanted, nullptr, 0, &count) != EGL_TRUE || count <= 0) {

@@ -6,8 +6,7 @@
 
 int main(int argc, char** argv) {
     if (!prepareHackProcess()) {
-        std::fputs("gyrolith-wayland: cannot set up the process (signals, descriptors)\n",
-                   stderr);
+        std::fputs("gyrolith-wayland: cannot set up the process (signals, descriptors)\n", stderr);
         return 1;
     }
     return runWaylandProcess(argc, argv, LoopOptions{});

@@ -20,9 +20,7 @@ class WaylandLoop final : public ScreensLoopHost {
     explicit WaylandLoop(WaylandHost& host) : host(host) {}
 
     bool takeEvents() override { return takeWaylandEvents(host, 0) && running(); }
-    void waitFor(std::uint64_t microseconds) override {
-        takeWaylandEvents(host, microseconds);
-    }
+    void waitFor(std::uint64_t microseconds) override { takeWaylandEvents(host, microseconds); }
     int screenCount() override { return static_cast<int>(host.screens.size()); }
     LoopScreen& screen(int index) override { return host.screens[index]->screen; }
     bool canBeSeen(int index) override { return screenWantsFrame(*host.screens[index]); }

@@ -82,14 +82,13 @@ const wl_callback_listener frameListener = {onFrameDone};
 
 void coverOutput(WaylandHost& host, WaylandScreen& screen) {
     screen.surface = wl_compositor_create_surface(host.compositor);
-    screen.layer = zwlr_layer_shell_v1_get_layer_surface(
-        host.layerShell, screen.surface, screen.output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
-        "gyrolith");
+    screen.layer =
+        zwlr_layer_shell_v1_get_layer_surface(host.layerShell, screen.surface, screen.output,
+                                              ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "gyrolith");
     zwlr_layer_surface_v1_add_listener(screen.layer, &layerListener, &screen);
-    zwlr_layer_surface_v1_set_anchor(screen.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
-                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
-                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_anchor(
+        screen.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                          ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_size(screen.layer, 0, 0);
     zwlr_layer_surface_v1_set_exclusive_zone(screen.layer, -1);
     zwlr_layer_surface_v1_set_keyboard_interactivity(screen.layer, 1);

@@ -24,8 +24,8 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
     auto& host = *static_cast<WaylandHost*>(data);
     const std::string kind = interface;
     if (kind == wl_compositor_interface.name && version >= 4) {
-        host.compositor =
-            static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+        host.compositor = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, 4));
     } else if (kind == zwlr_layer_shell_v1_interface.name) {
         // Version 1 has the exclusive keyboard already; nothing later is needed.
         host.layerShell = static_cast<zwlr_layer_shell_v1*>(

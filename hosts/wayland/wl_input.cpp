@@ -20,8 +20,8 @@ void onModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_
                  std::uint32_t) {}
 void onRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 
-const wl_keyboard_listener keyboardListener = {onKeymap,    onKeyboardEnter, onKeyboardLeave,
-                                               onKey,       onModifiers,     onRepeatInfo};
+const wl_keyboard_listener keyboardListener = {onKeymap, onKeyboardEnter, onKeyboardLeave,
+                                               onKey,    onModifiers,     onRepeatInfo};
 
 void onPointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface*,
                     wl_fixed_t x, wl_fixed_t y) {
@@ -63,10 +63,9 @@ void onAxisDiscrete(void* data, wl_pointer*, std::uint32_t, std::int32_t steps) 
 }
 
 // Bound at version 5: nothing later is sent.
-const wl_pointer_listener pointerListener = {onPointerEnter, onPointerLeave, onMotion,
-                                             onButton,       onAxis,         onFrame,
-                                             onAxisSource,   onAxisStop,     onAxisDiscrete,
-                                             nullptr};
+const wl_pointer_listener pointerListener = {
+    onPointerEnter, onPointerLeave, onMotion,   onButton,       onAxis,
+    onFrame,        onAxisSource,   onAxisStop, onAxisDiscrete, nullptr};
 
 void onCapabilities(void* data, wl_seat* seat, std::uint32_t abilities) {
     auto& host = *static_cast<WaylandHost*>(data);

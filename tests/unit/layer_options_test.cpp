@@ -24,10 +24,12 @@ TEST(LayerOptions, RefusesWithTheHacksMessagesAndRefusesXWindows) {
         {{"--detail", "huge"}, parseHackOptions({"--detail", "huge"}).error},
         {{"--delay"}, "option --delay needs a value"},
         {{"stray"}, "unexpected argument \"stray\" (try --help)"},
-        {{"--root"}, "--root and --window-id name X windows; on Wayland every output gets a "
-                     "surface of its own (try --help)"},
-        {{"--window-id", "0x2a"}, "--root and --window-id name X windows; on Wayland every "
-                                  "output gets a surface of its own (try --help)"},
+        {{"--root"},
+         "--root and --window-id name X windows; on Wayland every output gets a "
+         "surface of its own (try --help)"},
+        {{"--window-id", "0x2a"},
+         "--root and --window-id name X windows; on Wayland every "
+         "output gets a surface of its own (try --help)"},
     };
     for (const auto& c : cases) {
         const ParsedHackOptions parsed = parseLayerOptions(c.arguments);

@@ -11,10 +11,10 @@
 
 #include <wlr-virtual-pointer-unstable-v1-client-protocol.h>
 
-static struct zwlr_virtual_pointer_manager_v1 *manager;
+static struct zwlr_virtual_pointer_manager_v1* manager;
 
-static void on_global(void *data, struct wl_registry *registry, uint32_t name,
-                      const char *interface, uint32_t version) {
+static void on_global(void* data, struct wl_registry* registry, uint32_t name,
+                      const char* interface, uint32_t version) {
     (void)data;
     (void)version;
     if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
@@ -22,7 +22,7 @@ static void on_global(void *data, struct wl_registry *registry, uint32_t name,
     }
 }
 
-static void on_global_remove(void *data, struct wl_registry *registry, uint32_t name) {
+static void on_global_remove(void* data, struct wl_registry* registry, uint32_t name) {
     (void)data;
     (void)registry;
     (void)name;
@@ -31,7 +31,7 @@ static void on_global_remove(void *data, struct wl_registry *registry, uint32_t 
 static const struct wl_registry_listener listener = {on_global, on_global_remove};
 
 int main(void) {
-    struct wl_display *display = wl_display_connect(NULL);
+    struct wl_display* display = wl_display_connect(NULL);
     if (display == NULL) {
         fputs("virtual_pointer: no Wayland display\n", stderr);
         return 1;
@@ -42,7 +42,7 @@ int main(void) {
         fputs("virtual_pointer: no virtual-pointer manager\n", stderr);
         return 1;
     }
-    struct zwlr_virtual_pointer_v1 *pointer =
+    struct zwlr_virtual_pointer_v1* pointer =
         zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, NULL);
     wl_display_roundtrip(display);
     puts("ok");
@@ -57,7 +57,8 @@ int main(void) {
         } else if (strncmp(line, "nudge", 5) == 0) {
             zwlr_virtual_pointer_v1_motion(pointer, time, wl_fixed_from_int(1), 0);
         } else if (strncmp(line, "click", 5) == 0) {
-            zwlr_virtual_pointer_v1_button(pointer, time, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+            zwlr_virtual_pointer_v1_button(pointer, time, BTN_LEFT,
+                                           WL_POINTER_BUTTON_STATE_PRESSED);
             zwlr_virtual_pointer_v1_frame(pointer);
             zwlr_virtual_pointer_v1_button(pointer, time + 5, BTN_LEFT,
                                            WL_POINTER_BUTTON_STATE_RELEASED);

@@ -47,7 +47,7 @@ set(gl_sources
   tests/gl/fps_overlay_gl_test.cpp tests/gl/frame_gl_test.cpp tests/gl/frame_loop_gl_test.cpp
   tests/gl/golden_frames_gl_test.cpp
   tests/gl/instrument_gl_test.cpp tests/gl/monitor_views_gl_test.cpp
-  tests/gl/scene_setup_gl_test.cpp tests/gl/soak_gl_test.cpp)
+  tests/gl/scene_setup_gl_test.cpp tests/gl/screens_loop_gl_test.cpp tests/gl/soak_gl_test.cpp)
 add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp hosts/x11/fps_overlay.cpp)
 target_include_directories(gl_tests PRIVATE ${root_include})
 target_link_libraries(gl_tests PRIVATE gyrolith_hosts_common gyrolith_core gyrolith_platform_fake

@@ -17,8 +17,8 @@ import unittest
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FREEGLUT = glob.glob(os.path.join(TOP, "build", "deps", "freeglut-src", "freeglut-*"))
 WLROOTS = glob.glob(os.path.join(TOP, "build", "deps", "wlroots-src", "wlroots-*"))
-PROTOCOLS = [os.path.join(w, "protocol", "wlr-layer-shell-unstable-v1.xml") for w in WLROOTS[:1]] + \
-    ["/usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml"]
+PROTOCOLS = [os.path.join(w, "protocol", "wlr-layer-shell-unstable-v1.xml")
+             for w in WLROOTS[:1]] + ["/usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml"]
 
 
 def lines_of(path):

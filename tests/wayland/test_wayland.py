@@ -118,7 +118,8 @@ class Program:
 
 
 class Compositor:
-    """A headless sway (or weston) as nobody, in a runtime folder of its own."""
+    """A headless sway as nobody in a runtime folder of its own; kind "weston" is weston's
+    headless compositor instead, "nested" a sway nested in the headless one."""
 
     def __init__(self, outputs=((640, 480),), kind="sway"):
         self.outputs = list(outputs)
@@ -472,15 +473,16 @@ def case_idle_daemon_starts_it(compositor):
 
 
 def case_cursor_move_postpones_it(compositor):
-    _, marker = idle_daemon(compositor, 2)
+    # Activity a second into a four-second timeout: the start moves to four seconds after it,
+    # with room for a slow swaymsg on a busy machine.
+    _, marker = idle_daemon(compositor, 4)
     registered_by = time.time()
-    # Activity a second into the timeout: the start moves to two seconds after it.
     while time.time() < registered_by + 1.0:
         time.sleep(0.05)
     moved = time.time()
     compositor.swaymsg("seat", "seat0", "cursor", "move", "1", "1")
     start = started_at(marker)
-    assert start - moved >= 2.0, f"started {start - moved:.2f} s after the activity, not 2"
+    assert start - moved >= 4.0, f"started {start - moved:.2f} s after the activity, not 4"
 
 
 def case_outputs_come_and_go(compositor):
@@ -513,9 +515,7 @@ def case_hidden_output_draws_nothing(compositor):
     compositor.outer_swaymsg('[title="wlroots - WL-1"]', "move", "scratchpad")
     poll(lambda: not any(w.get("visible") for w in compositor.outer_windows()),
          "the output's window hidden")
-    # A frame asked for before may still be drawn; the watch starts once the count stands.
-    settled = poll(lambda: program.frames() if program.frames() == settled_probe(program)
-                   else None, "the frames to stop")
+    settled = settled_frames(program)
     watch_until = time.monotonic() + 2.0
     while time.monotonic() < watch_until:
         time.sleep(0.1)
@@ -525,11 +525,14 @@ def case_hidden_output_draws_nothing(compositor):
     program.wait_frames(settled + 3, "frames once the output shows again")
 
 
-def settled_probe(program, quiet=0.5):
-    """The frame count after `quiet` seconds in which it did not change."""
-    seen = program.frames()
-    time.sleep(quiet)
-    return seen if program.frames() == seen else -1
+def settled_frames(program, quiet=0.5):
+    """The frame count once it has stood for `quiet` seconds: a frame asked for before the
+    output was hidden may still come. The watch for none starts after it."""
+    def stands():
+        seen = program.frames()
+        time.sleep(quiet)
+        return seen if program.frames() == seen else None
+    return poll(stands, "the frames to stop", interval=0)
 
 
 def case_refusal(compositor, env_change, message):

@@ -1,7 +1,8 @@
 // The frame loop every host runs: it asks its host for the events, the wait and the present,
 // reads the system's clock once a frame, keeps the scene's pace (frame_pace.h), draws the frame
 // in each view and ends when the host says so. The host's side is an object of its own; the
-// loop holds nothing between runs.
+// loop holds nothing between runs. A host of several rendering contexts (Wayland's outputs)
+// runs the same loop over a set of screens, each with its run and pace (runScreensLoop).
 #pragma once
 #include <cstdint>
 
@@ -70,7 +71,7 @@ struct LoopScreen {
 // all at that moment; it waits only in a turn that drew nothing.
 class ScreensLoopHost {
   public:
-    // As LoopHost's; screens come or go here only.
+    // As LoopHost's; screens come or go in these two only, never while a turn draws.
     virtual bool takeEvents() = 0;
     virtual void waitFor(std::uint64_t microseconds) = 0;
     // The screens as takeEvents left them, in any order; the loop keeps no index between turns.

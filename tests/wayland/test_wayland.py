@@ -535,13 +535,14 @@ def settled_frames(program, quiet=0.5):
     return poll(stands, "the frames to stop", interval=0)
 
 
-def case_refusal(compositor, env_change, message):
+def case_refusal(compositor, env_change, message, arguments=()):
     env = compositor.env()
     env.update(env_change)
     for name, value in list(env.items()):
         if value is None:
             del env[name]
-    program = Program(env, os.path.join(compositor.folder, "refused.log"), [SHIPPED])
+    program = Program(env, os.path.join(compositor.folder, "refused.log"),
+                      [SHIPPED] + list(arguments))
     compositor.programs.append(program)
     status = program.wait_end("the refusal")
     assert status == 1, f"status {status}, not 1"
@@ -560,9 +561,11 @@ def case_compositor_gone(compositor):
         "gyrolith-wayland: lost the connection to the Wayland display"], program.messages()
 
 
-def case_signal(compositor, number):
+def case_signal(compositor, number, frames=3):
+    """After `frames` frames; with none, at once, wherever the start then is."""
     program = compositor.start(SHIPPED)
-    program.wait_frames(3, "frames")
+    if frames:
+        program.wait_frames(frames, "frames")
     program.process.send_signal(number)
     status = program.wait_end(f"signal {number}")
     assert status == -number, f"status {status}, not killed by signal {number}"
@@ -594,6 +597,10 @@ CASES = [
     ("SIGTERM ends it by that signal", HEADLESS, case_signal, (signal.SIGTERM,)),
     ("SIGINT ends it by that signal", HEADLESS, case_signal, (signal.SIGINT,)),
     ("SIGHUP ends it by that signal", HEADLESS, case_signal, (signal.SIGHUP,)),
+    ("SIGTERM during the start ends it by that signal", HEADLESS, case_signal,
+     (signal.SIGTERM, 0)),
+    ("a bad option: the hack's message", HEADLESS, case_refusal,
+     ({}, '--detail takes low, middle or high, not "huge"', ("--detail", "huge"))),
 ]
 
 

@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: help deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack package installer reproducible run run-linux install uninstall deb msi bench soak format clean
+.PHONY: help deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack wayland package installer reproducible run run-linux install uninstall deb msi bench soak format clean
 
 # One line a command, as the README's "Build, run, test" block has them.
 define HELP
@@ -27,13 +27,14 @@ make fuzz         # a short libFuzzer run of the command-line grammar
 make resources    # each .scr's kind, imports, pictures, dialog, versions and copyright line
 make wine         # both .scr end to end under Wine on Xvfb, each in fresh prefixes under build/
 make hack         # the Linux hack under a real xscreensaver daemon, in windows, its refusals
+make wayland      # gyrolith-wayland under a headless sway: pictures, input, idle start, outputs
 make package      # the .deb under lintian, its licences, changelog and md5sums, make install
 make installer    # both .msi's checks, and their life cycle under Wine on a fresh prefix each
 make native       # the native build: tests, tools (build/native)
 make linux        # the hack as shipped: optimised, hardened (build/linux/gyrolith)
 make win32        # the 32-bit .scr, its test programs (build/win32)
 make win64        # the 64-bit .scr, its test programs (build/win64)
-make deb          # build/gyrolith_<version>_amd64.deb, the Linux hack for XScreenSaver
+make deb          # build/gyrolith_<version>_amd64.deb, the Linux hack for XScreenSaver and Wayland
 make msi          # build/gyrolith-<version>-x64.msi and -x86.msi, the Windows Installer packages
 make install      # after make linux: the hack, its settings and licences under PREFIX (/usr/local)
 make uninstall    # remove what make install put in place (the same PREFIX and DESTDIR)
@@ -51,6 +52,7 @@ help:
 deps:
 	@bash scripts/deps.sh
 	@bash scripts/fetch_freeglut_source.sh
+	@bash scripts/fetch_wlroots_protocols.sh
 
 build: deps native linux win32 win64 msi
 
@@ -71,7 +73,7 @@ win64:
 	@cmake --preset win64 >/dev/null
 	@cmake --build --preset win64 -j$(JOBS)
 
-test: build scripts unit gl fuzz resources wine hack package installer
+test: build scripts unit gl fuzz resources wine hack wayland package installer
 
 # make test of the committed HEAD in a fresh Debian 12 root, as CI runs it.
 test-fresh:
@@ -102,6 +104,9 @@ wine:
 hack:
 	@bash tests/linux/run.sh
 
+wayland:
+	@bash tests/wayland/run.sh
+
 # The .deb as lintian sees it, the licence notices, make install's part in it.
 package: deps linux
 	cd tests/package && PYTHONDONTWRITEBYTECODE=1 python3 -m unittest -v test_package </dev/null
@@ -117,9 +122,11 @@ run-linux: deps linux
 	@bash scripts/run_linux.sh $(LINUX_ARGS)
 
 # What make install puts in place, under $(DESTDIR)$(PREFIX); make uninstall removes these
-# files, then those of their folders that are left empty (never PREFIX's own libexec, share).
+# files, then those of their folders that are left empty (never PREFIX's own bin, libexec,
+# share or man).
 INSTALLED_FILES := libexec/xscreensaver/gyrolith share/xscreensaver/config/gyrolith.xml \
-	share/doc/gyrolith/LICENSE share/doc/gyrolith/LICENSE.freeglut
+	bin/gyrolith-wayland share/man/man1/gyrolith-wayland.1 \
+	share/doc/gyrolith/LICENSE share/doc/gyrolith/LICENSE.freeglut share/doc/gyrolith/LICENSE.wayland
 INSTALLED_FOLDERS := share/doc/gyrolith share/xscreensaver/config share/xscreensaver \
 	libexec/xscreensaver
 

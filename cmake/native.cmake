@@ -19,6 +19,7 @@ target_link_libraries(gyrolith_core PUBLIC OpenGL::GL OpenGL::GLU m)
 set(glut_window_libraries ${GLUT_LIBRARY})
 
 include(${CMAKE_SOURCE_DIR}/hosts/x11/x11.cmake)
+include(${CMAKE_SOURCE_DIR}/hosts/wayland/wayland.cmake)
 # The shipped hack's own build (build/linux) stops here: no tests, tools or benchmarks.
 if(GYROLITH_HACK_ONLY)
   return()
@@ -33,19 +34,21 @@ set(unit_sources
   tests/unit/hack_options_test.cpp tests/unit/lights_test.cpp tests/unit/long_run_test.cpp
   tests/unit/monitor_layout_test.cpp tests/unit/pictures_test.cpp tests/unit/preview_sight_test.cpp
   tests/unit/random_test.cpp
-  tests/unit/scene_setup_test.cpp tests/unit/shadow_test.cpp tests/unit/stage_test.cpp)
+  tests/unit/scene_setup_test.cpp tests/unit/shadow_test.cpp tests/unit/stage_test.cpp
+  tests/unit/layer_options_test.cpp)
 # Tests, tools and measuring builds see the whole tree; the libraries only each other's
 # public headers.
 add_executable(unit_tests ${unit_sources} tests/support/camera_table.cpp)
 target_include_directories(unit_tests PRIVATE ${root_include})
 target_link_libraries(unit_tests PRIVATE gyrolith_win32_rules gyrolith_hosts_common gyrolith_x11_rules
+                      gyrolith_wayland_rules
                       gyrolith_core gyrolith_platform_fake GTest::gtest_main)
 
 set(gl_sources
   tests/gl/fps_overlay_gl_test.cpp tests/gl/frame_gl_test.cpp tests/gl/frame_loop_gl_test.cpp
   tests/gl/golden_frames_gl_test.cpp
   tests/gl/instrument_gl_test.cpp tests/gl/monitor_views_gl_test.cpp
-  tests/gl/scene_setup_gl_test.cpp tests/gl/soak_gl_test.cpp)
+  tests/gl/scene_setup_gl_test.cpp tests/gl/screens_loop_gl_test.cpp tests/gl/soak_gl_test.cpp)
 add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp hosts/x11/fps_overlay.cpp)
 target_include_directories(gl_tests PRIVATE ${root_include})
 target_link_libraries(gl_tests PRIVATE gyrolith_hosts_common gyrolith_core gyrolith_platform_fake

@@ -23,13 +23,15 @@ trap 'rm -rf "$work"' EXIT
 stage="$work/root"
 doc="$stage/usr/share/doc/gyrolith"
 hack="$stage/usr/libexec/xscreensaver/gyrolith"
+wayland="$stage/usr/bin/gyrolith-wayland"
 
 make --no-print-directory install DESTDIR="$stage" PREFIX=/usr >/dev/null
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$hack"
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$hack" "$wayland"
+gzip -9n "$stage/usr/share/man/man1/gyrolith-wayland.1"
 install -D -m 644 README.md "$doc/README.md"
 
 # Debian wants the licences in one machine-readable copyright file instead of loose copies.
-rm -f "$doc/LICENSE" "$doc/LICENSE.freeglut"
+rm -f "$doc/LICENSE" "$doc/LICENSE.freeglut" "$doc/LICENSE.wayland"
 as_field() { sed -e 's/^[[:space:]]*$/./' -e 's/^/ /' "$1"; }
 {
   echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
@@ -48,6 +50,28 @@ as_field() { sed -e 's/^[[:space:]]*$/./' -e 's/^/ /' "$1"; }
   as_field <(sed '1,/^$/d' LICENSE.freeglut)
   echo "Comment:"
   as_field <(sed '/^$/q' LICENSE.freeglut | sed '/^$/d')
+  # LICENSE.wayland: its opening paragraph, then one notice a protocol file, each opening with
+  # its copyright lines.
+  notice() {
+    awk -v n="$1" '/^Copyright/ && previous == "" { k++ } k == n { print } { previous = $0 }' \
+      LICENSE.wayland | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+  }
+  for protocol in 1 2; do
+    echo
+    if [ $protocol = 1 ]; then
+      echo "Files: build/deps/wlroots-src/wlroots-*/protocol/wlr-layer-shell-unstable-v1.xml"
+      licence="HPND-sell-variant"
+    else
+      echo "Files: /usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml"
+      licence="Expat"
+    fi
+    echo "Copyright: $(notice $protocol | sed -n 's/^Copyright © //p' | head -1)"
+    notice $protocol | sed -n '1d; /^Copyright © /s// /p'
+    echo "License: $licence"
+    as_field <(notice $protocol | sed '/^Copyright/d' | sed '1{/^$/d}')
+    echo "Comment:"
+    as_field <(sed '/^$/q' LICENSE.wayland | sed '/^$/d')
+  done
 } >"$work/copyright"
 install -m 644 "$work/copyright" "$doc/copyright"
 
@@ -66,7 +90,7 @@ install -m 644 "$work/changelog.gz" "$doc/changelog.gz"
 mkdir -p "$work/src/debian"
 printf 'Source: gyrolith\n\nPackage: gyrolith\nArchitecture: any\n' >"$work/src/debian/control"
 depends=$(cd "$work/src" &&
-          dpkg-shlibdeps -O "$hack" 2>"$work/shlibdeps.log" |
+          dpkg-shlibdeps -O "$hack" "$wayland" 2>"$work/shlibdeps.log" |
           sed -n 's/^shlibs:Depends=//p')
 # Its note that the binary is not yet in its installed place says nothing here.
 grep -v 'should already be installed' "$work/shlibdeps.log" >&2 || true
@@ -89,6 +113,7 @@ Maintainer: $maintainer
 Installed-Size: $installed_size
 Depends: $depends
 Recommends: xscreensaver
+Suggests: swayidle
 Section: x11
 Priority: optional
 Description: gimballed clock instrument over a marble stage, for XScreenSaver
@@ -96,6 +121,10 @@ Description: gimballed clock instrument over a marble stage, for XScreenSaver
  beads around a three-hand clock showing the local time) stands on a ball over
  a tiled marble stage, mirrors a landscape, casts a planar shadow and lazily
  turns its face toward a drifting camera, by day or by night.
+ .
+ Besides the XScreenSaver hack, gyrolith-wayland shows it on Wayland desktops
+ whose compositor offers layer-shell (sway, KDE Plasma), started by an idle
+ daemon such as swayidle.
 CONTROL
 (cd "$stage" && find usr -type f | LC_ALL=C sort | xargs -d '\n' md5sum) >"$stage/DEBIAN/md5sums"
 

@@ -29,9 +29,10 @@ unset SOURCE_DATE_EPOCH
 build_in() {
   local clone=$1
   git clone --quiet --no-hardlinks "$top" "$clone"
-  # freeglut's source as make deps fetched it, so that no clone needs the network.
+  # freeglut's and wlroots' sources as make deps fetched them, so that no clone needs the
+  # network.
   mkdir -p "$clone/build/deps"
-  cp -a "$top/build/deps/freeglut-src" "$clone/build/deps/"
+  cp -a "$top/build/deps/freeglut-src" "$top/build/deps/wlroots-src" "$clone/build/deps/"
   (cd "$clone" &&
    make --no-print-directory deb >"$clone.log" 2>&1 &&
    for preset in win32 win64; do
@@ -62,9 +63,9 @@ done
 for clone in one second-clone; do
   hack=$(mktemp -d "$base/hack.XXXXXX")
   dpkg-deb -x "$base/$clone/${artefacts[0]}" "$hack"
-  for file in "$hack/usr/libexec/xscreensaver/gyrolith" "$base/$clone/build/win32/gyrolith.scr" \
-              "$base/$clone/build/win64/gyrolith.scr" "$base/$clone/${artefacts[3]}" \
-              "$base/$clone/${artefacts[4]}"; do
+  for file in "$hack/usr/libexec/xscreensaver/gyrolith" "$hack/usr/bin/gyrolith-wayland" \
+              "$base/$clone/build/win32/gyrolith.scr" "$base/$clone/build/win64/gyrolith.scr" \
+              "$base/$clone/${artefacts[3]}" "$base/$clone/${artefacts[4]}"; do
     # grep reads to the end (no -q), so that strings never dies of a closed pipe.
     if { strings -a "$file"; strings -a -el "$file"; } | grep -F "$base" >/dev/null; then
       echo "reproducible: $file names its build folder" >&2

@@ -16,6 +16,9 @@ import unittest
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FREEGLUT = glob.glob(os.path.join(TOP, "build", "deps", "freeglut-src", "freeglut-*"))
+WLROOTS = glob.glob(os.path.join(TOP, "build", "deps", "wlroots-src", "wlroots-*"))
+PROTOCOLS = [os.path.join(w, "protocol", "wlr-layer-shell-unstable-v1.xml")
+             for w in WLROOTS[:1]] + ["/usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml"]
 
 
 def lines_of(path):
@@ -70,6 +73,22 @@ class FreeglutNoticeTest(unittest.TestCase):
                                 f"LICENSE.freeglut does not quote {name} word for word")
 
 
+class WaylandNoticeTest(unittest.TestCase):
+    """The Wayland host's notice file quotes its protocol files' own notices, word for word."""
+
+    @unittest.skipUnless(WLROOTS, "wlroots' source is not fetched (make deps)")
+    def test_the_notice_quotes_each_protocol_files_copyright(self):
+        notice = text_lines(lines_of(os.path.join(TOP, "LICENSE.wayland")))
+        for path in PROTOCOLS:
+            with self.subTest(os.path.basename(path)):
+                text = "\n".join(lines_of(path))
+                block = re.search(r"<copyright>(.*?)</copyright>", text, re.S).group(1)
+                quoted = text_lines(block.splitlines())
+                self.assertGreater(len(quoted), 5)
+                self.assertTrue(contains_run(notice, quoted),
+                                f"LICENSE.wayland does not quote {path} word for word")
+
+
 class PackageTest(unittest.TestCase):
     """build/gyrolith_<version>_amd64.deb, built once for these tests."""
 
@@ -122,6 +141,14 @@ class PackageTest(unittest.TestCase):
         self.assertTrue(carried and contains_run(notice, carried) and
                         carried[-1] == notice[-1], "freeglut's notices are not all carried")
         self.assertNotIn("usr/share/doc/gyrolith/LICENSE", self.files)
+        protocols = [p for name, p in licences.items() if name.endswith(".xml")]
+        self.assertEqual(len(protocols), 2, "not one paragraph for each protocol file")
+        notice = text_lines(lines_of(os.path.join(TOP, "LICENSE.wayland")))
+        for paragraph in protocols:
+            carried = text_lines(paragraph["License"].splitlines()[1:])
+            self.assertTrue(carried and contains_run(notice, carried),
+                            f"{paragraph['Files']}'s notice is not carried")
+            self.assertIn("Copyright © " + paragraph["Copyright"].splitlines()[0], notice)
 
     def test_the_changelog_is_this_version_dated_by_the_release_time(self):
         packed = self.files["usr/share/doc/gyrolith/changelog.gz"]
@@ -149,10 +176,18 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(sums, {path: hashlib.md5(data).hexdigest()
                                 for path, data in self.files.items()})
 
-    def test_the_hack_names_no_build_folder(self):
-        hack = self.files["usr/libexec/xscreensaver/gyrolith"]
-        self.assertNotIn(TOP.encode(), hack)
-        self.assertNotIn(b"/build/", hack)
+    def test_the_programs_name_no_build_folder(self):
+        for path in ("usr/libexec/xscreensaver/gyrolith", "usr/bin/gyrolith-wayland"):
+            with self.subTest(path):
+                program = self.files[path]
+                self.assertNotIn(TOP.encode(), program)
+                self.assertNotIn(b"/build/", program)
+
+    def test_the_wayland_host_has_its_manual_page(self):
+        page = gzip.decompress(self.files["usr/share/man/man1/gyrolith-wayland.1.gz"]).decode()
+        self.assertIn("swayidle", page)
+        for option in ("detail", "delay", "fps"):
+            self.assertIn("\\-\\-" + option, page)
 
 
 class InstallTest(unittest.TestCase):
@@ -161,7 +196,7 @@ class InstallTest(unittest.TestCase):
             subprocess.run(["make", "--no-print-directory", "-C", TOP, "install",
                             "DESTDIR=" + root, "PREFIX=/usr"], capture_output=True, check=True,
                            timeout=120, stdin=subprocess.DEVNULL)
-            for name in ("LICENSE", "LICENSE.freeglut"):
+            for name in ("LICENSE", "LICENSE.freeglut", "LICENSE.wayland"):
                 with self.subTest(name):
                     installed = os.path.join(root, "usr", "share", "doc", "gyrolith", name)
                     with open(installed, "rb") as f, open(os.path.join(TOP, name), "rb") as g:
@@ -186,8 +221,9 @@ class InstallTest(unittest.TestCase):
                 open(os.path.join(root, other), "w").close()
             make("install", root)
             self.assertEqual(files_under(root), sorted(others + [
-                "usr/libexec/xscreensaver/gyrolith",
+                "usr/bin/gyrolith-wayland", "usr/libexec/xscreensaver/gyrolith",
                 "usr/share/doc/gyrolith/LICENSE", "usr/share/doc/gyrolith/LICENSE.freeglut",
+                "usr/share/doc/gyrolith/LICENSE.wayland", "usr/share/man/man1/gyrolith-wayland.1",
                 "usr/share/xscreensaver/config/gyrolith.xml"]))
             make("uninstall", root)
             self.assertEqual(files_under(root), sorted(others))

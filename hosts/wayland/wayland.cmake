@@ -1,0 +1,82 @@
+# The Wayland host: its pure rules (also for the unit tests), the protocol code wayland-scanner
+# makes, its host over the shared loop, the program and where it is installed. Apart from the
+# X11 hack, which needs none of the Wayland libraries.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(wayland REQUIRED IMPORTED_TARGET wayland-client wayland-egl egl)
+pkg_get_variable(wayland_scanner wayland-scanner wayland_scanner)
+pkg_get_variable(wayland_protocols wayland-protocols pkgdatadir)
+
+# The layer-shell protocol comes from Debian's wlroots source (scripts/fetch_wlroots_protocols.sh
+# fetches it), xdg-shell (which its popups name) from wayland-protocols.
+set(GYROLITH_WLROOTS_SOURCE "" CACHE PATH "wlroots' source tree, for its protocol files")
+set(wlroots_source ${GYROLITH_WLROOTS_SOURCE})
+if(NOT wlroots_source)
+  file(GLOB wlroots_trees ${CMAKE_SOURCE_DIR}/build/deps/wlroots-src/wlroots-*/protocol/wlr-layer-shell-unstable-v1.xml)
+  if(wlroots_trees)
+    list(GET wlroots_trees 0 wlroots_source)
+    get_filename_component(wlroots_source ${wlroots_source} DIRECTORY)
+    get_filename_component(wlroots_source ${wlroots_source} DIRECTORY)
+  endif()
+endif()
+if(NOT EXISTS "${wlroots_source}/protocol/wlr-layer-shell-unstable-v1.xml")
+  message(FATAL_ERROR "wlroots' source is missing: run scripts/fetch_wlroots_protocols.sh (make deps does)")
+endif()
+
+# The client code of `protocol` (an XML file) in wayland_protocols/, as gyrolith_protocol_<name>.
+set(protocol_dir ${CMAKE_BINARY_DIR}/wayland_protocols)
+file(MAKE_DIRECTORY ${protocol_dir})
+function(gyrolith_wayland_protocol name xml)
+  add_custom_command(
+    OUTPUT ${protocol_dir}/${name}-client-protocol.h ${protocol_dir}/${name}-protocol.c
+    COMMAND ${wayland_scanner} client-header ${xml} ${protocol_dir}/${name}-client-protocol.h
+    COMMAND ${wayland_scanner} private-code ${xml} ${protocol_dir}/${name}-protocol.c
+    DEPENDS ${xml} VERBATIM)
+  set(${name}_sources ${protocol_dir}/${name}-client-protocol.h ${protocol_dir}/${name}-protocol.c
+      PARENT_SCOPE)
+endfunction()
+gyrolith_wayland_protocol(wlr-layer-shell-unstable-v1
+  ${wlroots_source}/protocol/wlr-layer-shell-unstable-v1.xml)
+gyrolith_wayland_protocol(xdg-shell ${wayland_protocols}/stable/xdg-shell/xdg-shell.xml)
+
+set(wayland_dir ${CMAKE_SOURCE_DIR}/hosts/wayland)
+add_library(gyrolith_wayland_rules STATIC ${wayland_dir}/rules/layer_options.cpp)
+target_link_libraries(gyrolith_wayland_rules PUBLIC gyrolith_x11_rules)
+gyrolith_public_headers(gyrolith_wayland_rules hosts/wayland/rules/layer_options.h)
+
+# The host but its entry. It shares the hack's process and signals and its frame-rate overlay,
+# which need no X: their sources are compiled here too, so that no X library comes along.
+add_library(gyrolith_wayland_host STATIC ${wayland_dir}/egl_display.cpp ${wayland_dir}/layer_run.cpp
+            ${wayland_dir}/layer_screen.cpp ${wayland_dir}/wl_connection.cpp ${wayland_dir}/wl_input.cpp
+            ${CMAKE_SOURCE_DIR}/hosts/x11/process_signals.cpp ${CMAKE_SOURCE_DIR}/hosts/x11/fps_overlay.cpp
+            ${wlr-layer-shell-unstable-v1_sources} ${xdg-shell_sources})
+target_include_directories(gyrolith_wayland_host PRIVATE ${protocol_dir})
+target_link_libraries(gyrolith_wayland_host PUBLIC gyrolith_wayland_rules gyrolith_hosts_common
+                      gyrolith_core gyrolith_platform_posix PkgConfig::wayland)
+gyrolith_public_headers(gyrolith_wayland_host hosts/wayland/layer_run.h hosts/x11/process_signals.h)
+
+add_executable(gyrolith-wayland ${wayland_dir}/entry.cpp)
+target_link_libraries(gyrolith-wayland PRIVATE gyrolith_wayland_host)
+
+include(GNUInstallDirs)
+install(TARGETS gyrolith-wayland RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${wayland_dir}/gyrolith-wayland.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE.wayland DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The tests' own programs (never installed): both hosts on a clock that stands still, and a
+# virtual pointer. The shipped build (build/linux) has none.
+if(NOT GYROLITH_HACK_ONLY)
+  gyrolith_wayland_protocol(wlr-virtual-pointer-unstable-v1
+    ${wlroots_source}/protocol/wlr-virtual-pointer-unstable-v1.xml)
+  add_executable(gyrolith_wayland_fixed_clock tests/wayland/fixed_clock_entry.cpp
+                 platform/fake/clock.cpp)
+  target_include_directories(gyrolith_wayland_fixed_clock PRIVATE ${root_include})
+  target_link_libraries(gyrolith_wayland_fixed_clock PRIVATE gyrolith_wayland_host)
+  add_executable(gyrolith_x11_fixed_clock tests/wayland/fixed_clock_entry.cpp platform/fake/clock.cpp)
+  target_compile_definitions(gyrolith_x11_fixed_clock PRIVATE GYROLITH_HOST_X11)
+  target_include_directories(gyrolith_x11_fixed_clock PRIVATE ${root_include})
+  target_link_libraries(gyrolith_x11_fixed_clock PRIVATE gyrolith_x11_host)
+  add_executable(virtual_pointer tests/wayland/virtual_pointer.c
+                 ${wlr-virtual-pointer-unstable-v1_sources})
+  target_include_directories(virtual_pointer PRIVATE ${protocol_dir})
+  target_link_libraries(virtual_pointer PRIVATE PkgConfig::wayland)
+endif()

@@ -1,0 +1,48 @@
+// The Wayland host's options: the hack's parser and messages, less what names an X window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/wayland/rules/layer_options.h"
+
+TEST(LayerOptions, TakesTheHacksOptionsAsTheHackDoes) {
+    const std::vector<std::string> given = {"--detail", "low", "-delay", "0", "--fps"};
+    const ParsedHackOptions parsed = parseLayerOptions(given);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.detailLevel, 0);
+    EXPECT_EQ(parsed.options.delayMicroseconds, 0u);
+    EXPECT_TRUE(parsed.options.showFps);
+    EXPECT_TRUE(parseLayerOptions({"--help"}).options.help);
+}
+
+TEST(LayerOptions, RefusesWithTheHacksMessagesAndRefusesXWindows) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--detail", "huge"}, parseHackOptions({"--detail", "huge"}).error},
+        {{"--delay"}, "option --delay needs a value"},
+        {{"stray"}, "unexpected argument \"stray\" (try --help)"},
+        {{"--root"},
+         "--root and --window-id name X windows; on Wayland every output gets a "
+         "surface of its own (try --help)"},
+        {{"--window-id", "0x2a"},
+         "--root and --window-id name X windows; on Wayland every "
+         "output gets a surface of its own (try --help)"},
+    };
+    for (const auto& c : cases) {
+        const ParsedHackOptions parsed = parseLayerOptions(c.arguments);
+        EXPECT_FALSE(parsed.ok) << c.arguments[0];
+        EXPECT_EQ(parsed.error, c.error) << c.arguments[0];
+    }
+}
+
+TEST(LayerOptions, UsageNamesOnlyWhatMeansSomethingHere) {
+    const std::string usage = layerUsage();
+    EXPECT_NE(usage.find("--detail"), std::string::npos);
+    EXPECT_NE(usage.find("--delay"), std::string::npos);
+    EXPECT_NE(usage.find("--fps"), std::string::npos);
+    EXPECT_EQ(usage.find("--root"), std::string::npos);
+    EXPECT_EQ(usage.find("--window-id"), std::string::npos);
+}

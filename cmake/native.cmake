@@ -18,6 +18,10 @@ target_link_libraries(gyrolith_core PUBLIC OpenGL::GL OpenGL::GLU m)
 # The test windows are GLUT's; the core itself needs no GLUT.
 set(glut_window_libraries ${GLUT_LIBRARY})
 
+# What the two Linux hosts share that only a POSIX system has: the process and its end signals.
+add_library(gyrolith_posix_host STATIC hosts/posix/process_signals.cpp)
+gyrolith_public_headers(gyrolith_posix_host hosts/posix/process_signals.h)
+
 include(${CMAKE_SOURCE_DIR}/hosts/x11/x11.cmake)
 include(${CMAKE_SOURCE_DIR}/hosts/wayland/wayland.cmake)
 # The shipped hack's own build (build/linux) stops here: no tests, tools or benchmarks.
@@ -49,7 +53,7 @@ set(gl_sources
   tests/gl/golden_frames_gl_test.cpp
   tests/gl/instrument_gl_test.cpp tests/gl/monitor_views_gl_test.cpp
   tests/gl/scene_setup_gl_test.cpp tests/gl/screens_loop_gl_test.cpp tests/gl/soak_gl_test.cpp)
-add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp hosts/x11/fps_overlay.cpp)
+add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp)
 target_include_directories(gl_tests PRIVATE ${root_include})
 target_link_libraries(gl_tests PRIVATE gyrolith_hosts_common gyrolith_core gyrolith_platform_fake
                       GTest::gtest_main ${CMAKE_DL_LIBS} ${glut_window_libraries})

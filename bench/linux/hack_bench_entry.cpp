@@ -7,7 +7,7 @@
 #include "bench/common/frame_log.h"
 #include "bench/common/run_steering.h"
 #include "hosts/x11/hack_run.h"
-#include "hosts/x11/process_signals.h"
+#include "hosts/posix/process_signals.h"
 #include "platform/gl.h"
 
 namespace {

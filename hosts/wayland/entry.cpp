@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "hosts/wayland/layer_run.h"
-#include "hosts/x11/process_signals.h"
+#include "hosts/posix/process_signals.h"
 
 int main(int argc, char** argv) {
     if (!prepareHackProcess()) {

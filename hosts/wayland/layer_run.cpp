@@ -8,7 +8,7 @@
 #include "hosts/wayland/layer_screen.h"
 #include "hosts/wayland/rules/layer_options.h"
 #include "hosts/wayland/wl_connection.h"
-#include "hosts/x11/process_signals.h"
+#include "hosts/posix/process_signals.h"
 #include "platform/clock.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "hosts/common/frame_loop.h"
-#include "hosts/x11/rules/hack_options.h"
+#include "hosts/common/hack_options.h"
 
 // Returns the process's exit status; after a signal's request to end, the process ends by that
 // signal once it has cleaned up. The options' delay is the least time between an output's

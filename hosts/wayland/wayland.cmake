@@ -40,19 +40,19 @@ gyrolith_wayland_protocol(xdg-shell ${wayland_protocols}/stable/xdg-shell/xdg-sh
 
 set(wayland_dir ${CMAKE_SOURCE_DIR}/hosts/wayland)
 add_library(gyrolith_wayland_rules STATIC ${wayland_dir}/rules/layer_options.cpp)
-target_link_libraries(gyrolith_wayland_rules PUBLIC gyrolith_x11_rules)
+target_link_libraries(gyrolith_wayland_rules PUBLIC gyrolith_hosts_common)
 gyrolith_public_headers(gyrolith_wayland_rules hosts/wayland/rules/layer_options.h)
 
-# The host but its entry. It shares the hack's process and signals and its frame-rate overlay,
-# which need no X: their sources are compiled here too, so that no X library comes along.
+# The host but its entry. It shares the hack's process and signals (hosts/posix) and its
+# options and frame-rate overlay (hosts/common), none of which needs X.
 add_library(gyrolith_wayland_host STATIC ${wayland_dir}/egl_display.cpp ${wayland_dir}/layer_run.cpp
             ${wayland_dir}/layer_screen.cpp ${wayland_dir}/wl_connection.cpp ${wayland_dir}/wl_input.cpp
-            ${CMAKE_SOURCE_DIR}/hosts/x11/process_signals.cpp ${CMAKE_SOURCE_DIR}/hosts/x11/fps_overlay.cpp
             ${wlr-layer-shell-unstable-v1_sources} ${xdg-shell_sources})
 target_include_directories(gyrolith_wayland_host PRIVATE ${protocol_dir})
-target_link_libraries(gyrolith_wayland_host PUBLIC gyrolith_wayland_rules gyrolith_hosts_common
+target_link_libraries(gyrolith_wayland_host PUBLIC gyrolith_wayland_rules gyrolith_posix_host
+                      gyrolith_hosts_common
                       gyrolith_core gyrolith_platform_posix PkgConfig::wayland)
-gyrolith_public_headers(gyrolith_wayland_host hosts/wayland/layer_run.h hosts/x11/process_signals.h)
+gyrolith_public_headers(gyrolith_wayland_host hosts/wayland/layer_run.h)
 
 add_executable(gyrolith-wayland ${wayland_dir}/entry.cpp)
 target_link_libraries(gyrolith-wayland PRIVATE gyrolith_wayland_host)

@@ -1,7 +1,7 @@
 // Everything the Wayland host keeps for its run: the connection and its globals, the EGL display,
 // the input, and one screen per output, each with its layer surface, its EGL surface and
 // context and its own run (the solids' lists belong to that context). One value, made in
-// runWaylandSaver; what the signal handlers reach is apart (hosts/x11/process_signals.h).
+// runWaylandSaver; what the signal handlers reach is apart (hosts/posix/process_signals.h).
 #pragma once
 #include <EGL/egl.h>
 #include <wayland-client.h>
@@ -13,7 +13,7 @@
 
 #include "core/render/saver_run.h"
 #include "hosts/common/frame_loop.h"
-#include "hosts/x11/fps_overlay.h"
+#include "hosts/common/fps_overlay.h"
 
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;

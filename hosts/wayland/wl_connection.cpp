@@ -14,8 +14,8 @@
 #include "hosts/wayland/layer_shell_protocol.h"
 #include "hosts/wayland/layer_screen.h"
 #include "hosts/wayland/wl_input.h"
-#include "hosts/x11/process_signals.h"
-#include "hosts/x11/rules/hack_options.h"
+#include "hosts/posix/process_signals.h"
+#include "hosts/common/hack_options.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "core/session.h"
 #include "hosts/x11/glx_context.h"
-#include "hosts/x11/process_signals.h"
+#include "hosts/posix/process_signals.h"
 #include "hosts/x11/x_connection.h"
 #include "hosts/x11/x_events.h"
 #include "hosts/x11/x_window.h"

@@ -9,7 +9,7 @@
 
 #include "core/render/saver_run.h"
 #include "hosts/common/pointer_drag.h"
-#include "hosts/x11/fps_overlay.h"
+#include "hosts/common/fps_overlay.h"
 
 struct X11Host {
     Display* display = nullptr;

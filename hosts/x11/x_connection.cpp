@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "hosts/x11/process_signals.h"
+#include "hosts/posix/process_signals.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "hosts/common/frame_loop.h"
 #include "core/render/camera.h"
 #include "platform/fake/fake_clock.h"
-#include "hosts/x11/fps_overlay.h"
+#include "hosts/common/fps_overlay.h"
 #include "core/render/frame.h"
 #include "platform/gl.h"
 #include "tests/support/gl_context.h"

@@ -16,11 +16,10 @@ ALLOWED = {
     "platform/": [r"platform/", r"gl_headers\.h"],
     "hosts/common/": [r"hosts/common/", r"core/", SEAM],
     "hosts/win32/": [r"hosts/win32/", r"hosts/common/", r"core/", r"platform/", r"resources/"],
-    "hosts/x11/": [r"hosts/x11/", r"hosts/common/", r"core/", r"platform/"],
-    # The hack's option rules, process and overlay need no X and serve here too.
-    "hosts/wayland/": [r"hosts/wayland/", r"hosts/common/", r"core/", r"platform/",
-                       r"hosts/x11/rules/", r"hosts/x11/process_signals\.h",
-                       r"hosts/x11/fps_overlay\.h"],
+    "hosts/posix/": [r"hosts/posix/", r"hosts/common/", r"core/", SEAM],
+    "hosts/x11/": [r"hosts/x11/", r"hosts/posix/", r"hosts/common/", r"core/", r"platform/"],
+    "hosts/wayland/": [r"hosts/wayland/", r"hosts/posix/", r"hosts/common/", r"core/",
+                       r"platform/"],
 }
 
 
@@ -67,7 +66,8 @@ class LayerTest(unittest.TestCase):
                          ("hosts/common/frame_pace.h", False),
                          ("hosts/win32/saver_window.h", False)]:
             self.assertEqual(allowed_by("core/", name), ok, name)
-        for name, ok in [("hosts/x11/rules/hack_options.h", True),
+        for name, ok in [("hosts/common/hack_options.h", True),
+                         ("hosts/posix/process_signals.h", True),
                          ("hosts/x11/glx_context.h", False)]:
             self.assertEqual(allowed_by("hosts/wayland/", name), ok, name)
 

@@ -1,7 +1,7 @@
 // The Linux hack's options and its choice of window.
 #include <gtest/gtest.h>
 
-#include "hosts/x11/rules/hack_options.h"
+#include "hosts/common/hack_options.h"
 #include "hosts/x11/rules/window_choice.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "hosts/x11/process_signals.h"
+#include "hosts/posix/process_signals.h"
 #include "platform/fake/fake_clock.h"
 #ifdef GYROLITH_HOST_X11
 #include "hosts/x11/hack_run.h"

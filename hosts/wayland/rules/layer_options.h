@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/x11/rules/hack_options.h"
+#include "hosts/common/hack_options.h"
 
 // arguments: what follows the program name. --root and --window-id are refused: there is no
 // window to name here.

@@ -1,4 +1,4 @@
-#include "hosts/x11/fps_overlay.h"
+#include "hosts/common/fps_overlay.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "hosts/x11/rules/hack_options.h"
+#include "hosts/common/hack_options.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,8 @@
-// The hack's process and its signals: what the handlers must reach lives here and nowhere
+// The Linux hosts' process and its signals: what the handlers must reach lives here and nowhere
 // else. SIGTERM, SIGINT and SIGHUP end the hack by that signal, as a daemon that stops its
 // hacks expects: at once while it starts, after its clean-up once it draws, and within 50 ms
-// whatever the X server does. A fault after the X server went away is the connection's loss.
+// whatever the display server does. A fault after the noted X connection went away is that
+// connection's loss.
 #pragma once
 
 // First thing in main: the handlers, SIGPIPE ignored, closed standard descriptors opened on

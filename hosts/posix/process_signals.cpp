@@ -1,4 +1,4 @@
-#include "hosts/x11/process_signals.h"
+#include "hosts/posix/process_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

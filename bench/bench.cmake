@@ -1,6 +1,6 @@
 # Measuring builds for make bench (bench/run.sh), never shipped and left out of the default
-# build: the saver and the Linux hack behind a frame hook, the least programs that only clear
-# and swap beside them, and the native frame runner.
+# build: the saver and the Linux hack behind a frame hook, the least Win32 program that only
+# clears and swaps beside them, the native frame runner, and the frame counter for the peers.
 set(bench_dir ${CMAKE_SOURCE_DIR}/bench)
 set(bench_log ${bench_dir}/common/frame_log.cpp)
 set(bench_steering ${bench_dir}/common/run_steering.cpp ${bench_dir}/common/fresh_run.cpp)
@@ -18,20 +18,18 @@ if(WIN32)
 else()
   add_executable(frame_run EXCLUDE_FROM_ALL ${bench_dir}/native/frame_run.cpp ${bench_log}
                  ${bench_steering})
-  target_link_libraries(frame_run PRIVATE gyrolith_win32_rules gyrolith_hosts_common gyrolith_core gyrolith_platform_fake
-                        ${glut_window_libraries})
+  target_link_libraries(frame_run PRIVATE gyrolith_hosts_common gyrolith_core
+                        gyrolith_platform_fake ${glut_window_libraries})
 
-  # The Linux hack's own process behind an entry that passes the frame hook in; and the least
-  # GLX program beside it.
+  # The Linux hack's own process behind an entry that passes the frame hook in.
   add_executable(gyrolith_hack_bench EXCLUDE_FROM_ALL ${bench_dir}/linux/hack_bench_entry.cpp
                  ${bench_log} ${bench_steering})
   target_link_libraries(gyrolith_hack_bench PRIVATE gyrolith_x11_host)
-  add_executable(minimal_glx EXCLUDE_FROM_ALL ${bench_dir}/linux/minimal_glx.cpp ${bench_log}
-                 ${CMAKE_SOURCE_DIR}/hosts/x11/swap_interval.cpp)
-  target_link_libraries(minimal_glx PRIVATE gyrolith_hosts_common OpenGL::GL OpenGL::GLX X11::X11)
+  add_library(swap_count MODULE EXCLUDE_FROM_ALL ${bench_dir}/linux/swap_count.cpp)
+  target_link_libraries(swap_count PRIVATE ${CMAKE_DL_LIBS})
 endif()
 
-foreach(name gyrolith_bench minimal_gl frame_run gyrolith_hack_bench minimal_glx)
+foreach(name gyrolith_bench minimal_gl frame_run gyrolith_hack_bench swap_count)
   if(TARGET ${name})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   endif()

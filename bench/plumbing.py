@@ -1,6 +1,6 @@
 """What every figure of make bench shares: paths, the report, Xvfb displays, the Wine prefixes
-and servers, measured runs of the programs with their hardware counters, and the formatting of
-medians with their spread. Each figure's method lives in a file of its own; bench.py runs them.
+and servers, measured runs of the programs, and the formatting of medians with their spread.
+Each figure's method lives in a file of its own; bench.py runs them.
 """
 
 import collections
@@ -16,7 +16,8 @@ WORK = os.path.join(TOP, "build", "bench")
 NATIVE = os.path.join(WORK, "native")
 FRAME_RUN = os.path.join(NATIVE, "frame_run")
 HACK_BENCH = os.path.join(NATIVE, "gyrolith_hack_bench")
-MINIMAL_GLX = os.path.join(NATIVE, "minimal_glx")
+SWAP_COUNT = os.path.join(NATIVE, "libswap_count.so")
+HACK = os.path.join(TOP, "build", "linux", "gyrolith")
 # The Windows builds, each in a prefix of its own. Debian's wine wrapper takes the 32-bit loader
 # whenever it is installed, so the 64-bit build gets the 64-bit one.
 BUILDS = collections.OrderedDict([
@@ -29,8 +30,8 @@ BUILDS = collections.OrderedDict([
 QUICK = os.environ.get("BENCH_QUICK") == "1"
 RUN_TIMEOUT = 600  # seconds for any one program run
 BENCH_SEED = 1  # benchSeed of bench/native/frame_run.cpp: every run follows one camera path
-# A median whose spread over the repetitions (maximum less minimum) exceeds this share of it
-# is marked as not to be trusted.
+# A wall-time median whose spread over the repetitions (maximum less minimum) exceeds this share
+# of it is marked as not to be trusted.
 TRUSTED_SPREAD = 0.05
 
 started = []  # Popen of the servers this run started, stopped at the end
@@ -146,60 +147,14 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-# ---------------------------------------------------------------- counters
-
-EVENTS = ["instructions:u", "cycles:u", "task-clock"]
-
-
-def parse_perf(text):
-    """{event: value} from `perf stat -x,` output; None where the event could not be counted.
-    task-clock is in milliseconds of processor time."""
-    values = {}
-    for line in text.splitlines():
-        fields = line.split(",")
-        if len(fields) < 3 or line.startswith("#"):
-            continue
-        value, event = fields[0], fields[2]
-        try:
-            values[event] = float(value)
-        except ValueError:
-            values[event] = None  # "<not supported>", "<not counted>"
-    return values
-
-
-def counters_available():
-    """(True, "") when perf counts user-space instructions and cycles here; else (False, why)."""
-    try:
-        result = subprocess.run(["perf", "stat", "-x,", "-e", ",".join(EVENTS[:2]), "--",
-                                 "true"], capture_output=True, text=True, timeout=60)
-    except FileNotFoundError:
-        return False, "perf is not installed (make deps installs linux-perf)"
-    values = parse_perf(result.stderr)
-    if result.returncode != 0 or any(values.get(e) is None for e in EVENTS[:2]):
-        reason = result.stderr.strip().splitlines()[-1:] or [""]
-        return False, ("perf cannot count instructions:u and cycles:u here (%s; a virtual "
-                       "machine without a virtual PMU, or perf_event_paranoid)" %
-                       (reason[0].strip() or "no counts"))
-    return True, ""
-
-
-COUNTERS, COUNTERS_WHY = (False, "not checked yet")
-
-
-def check_counters():
-    global COUNTERS, COUNTERS_WHY
-    COUNTERS, COUNTERS_WHY = counters_available()
-    return COUNTERS
-
-
-def run(command, env, frames=None, seconds=None, warmup=10, extra=None, windows=False):
-    """Runs a measuring program until its frame log ends it; returns the log's record as a dict,
-    with "counters" from perf (instructions and cycles where they can be had, task-clock) and
-    "launch_unix_us", the moment just before the start."""
+def run(command, env, frames=None, seconds=None, warmup=10, extra=None, windows=False,
+        prefix=()):
+    """Runs a measuring program (behind `prefix`, such as valgrind) until its frame log ends
+    it; returns the log's record as a dict, with "launch_unix_us", the moment just before the
+    start."""
     out = tempfile.NamedTemporaryFile(dir=WORK, prefix="record-", suffix=".txt", delete=False)
     out.close()
     os.unlink(out.name)
-    counts = out.name + ".perf"
     run_env = dict(env)
     run_env.update({"GYROLITH_BENCH_WARMUP": str(warmup),
                     "GYROLITH_BENCH_OUT": windows_path(out.name) if windows else out.name})
@@ -208,10 +163,8 @@ def run(command, env, frames=None, seconds=None, warmup=10, extra=None, windows=
     if seconds is not None:
         run_env["GYROLITH_BENCH_SECONDS"] = str(seconds)
     run_env.update({k: str(v) for k, v in (extra or {}).items()})
-    events = EVENTS if COUNTERS else EVENTS[2:]
     launch = time.time_ns() // 1000
-    ended = subprocess.run(["perf", "stat", "-x,", "-o", counts, "-e", ",".join(events), "--"]
-                           + command, env=run_env, stdout=subprocess.DEVNULL,
+    ended = subprocess.run(list(prefix) + command, env=run_env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
     record = {"launch_unix_us": launch, "marks": []}
     try:
@@ -222,28 +175,16 @@ def run(command, env, frames=None, seconds=None, warmup=10, extra=None, windows=
                     record["marks"].append([int(v) for v in value.split()])
                 elif key:
                     record[key] = float(value) if "." in value else int(value)
-        with open(counts) as f:
-            record["counters"] = parse_perf(f.read())
     except FileNotFoundError:
         raise RuntimeError("%s wrote no record (did it start?), exit status %d" %
                            (" ".join(command), ended.returncode))
     finally:
-        for path in (out.name, counts):
-            if os.path.exists(path):
-                os.unlink(path)
+        if os.path.exists(out.name):
+            os.unlink(out.name)
     if frames is not None and record.get("frames", 0) < frames:
         raise RuntimeError("%s presented %s of %d frames" %
                            (" ".join(command), record.get("frames"), frames))
     return record
-
-
-def per_frame(short, long, event):
-    """An event's count per frame: the difference of a long and a short run of the same case,
-    which leaves out what both spend on starting and ending."""
-    a, b = short["counters"].get(event), long["counters"].get(event)
-    if a is None or b is None:
-        return None
-    return (b - a) / (long["frames"] - short["frames"])
 
 
 # ---------------------------------------------------------------- formatting
@@ -259,10 +200,6 @@ def spread(values, digits=2):
     mark = " (!)" if median and (high - low) / median > TRUSTED_SPREAD else ""
     return "%.*f [%.*f-%.*f]%s" % (digits, median, digits, low, digits, high, mark)
 
-
-def median_or_none(values):
-    values = [v for v in values if v is not None]
-    return statistics.median(values) if values else None
 
 
 def table(header, rows):

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # RelWithDebInfo: optimised like a release, with the line tables callgrind attributes by.
 cmake -S . -B build/bench/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLITH_SANITIZE=OFF \
   >/dev/null
-cmake --build build/bench/native -j"$(nproc)" --target frame_run gyrolith_hack_bench minimal_glx
+cmake --build build/bench/native -j"$(nproc)" --target frame_run gyrolith_hack_bench swap_count
 for build in win32 win64; do
   cmake --preset $build >/dev/null
   cmake --build build/$build -j"$(nproc)" --target gyrolith_bench minimal_gl gyrolith_driver

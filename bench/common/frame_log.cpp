@@ -13,6 +13,7 @@
 #include <psapi.h>
 #else
 #include <malloc.h>
+#include <valgrind/callgrind.h>
 #endif
 
 namespace {
@@ -166,6 +167,16 @@ bool logPresentedFrame(int frameSteps) {
     const bool ended = (framesWanted > 0 && presented >= framesWanted) ||
                        (secondsWanted > 0.0 &&
                         std::chrono::duration<double>(now - first).count() >= secondsWanted);
+#ifndef _WIN32
+    // Under callgrind the count holds the frames after the warm-up and nothing of the start or
+    // the end; outside valgrind these do nothing.
+    if (presented == warmupFrames) {
+        CALLGRIND_ZERO_STATS;
+    }
+    if (ended) {
+        CALLGRIND_DUMP_STATS_AT("frames");
+    }
+#endif
     if (ended) {
         writeResults();
     }

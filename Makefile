@@ -40,9 +40,10 @@ test: build scripts unit gl fuzz resources wine hack package
 test-fresh:
 	@bash scripts/test_fresh.sh
 
-# The project's own scripts.
+# The project's own scripts, and the bench's readers (not the bench: make bench).
 scripts:
 	PYTHONDONTWRITEBYTECODE=1 python3 -m unittest discover -s tests/scripts -p 'test_*.py'
+	PYTHONDONTWRITEBYTECODE=1 python3 -m unittest discover -s bench -p 'test_*.py'
 
 unit:
 	$(LSAN) ./build/native/unit_tests

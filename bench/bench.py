@@ -42,9 +42,13 @@ def machine_line():
             if line.startswith("model name"):
                 cpu = line.split(":", 1)[1].strip()
                 break
-    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
-    return "%d cores (%s), load %.1f at the start, Mesa llvmpipe, %s." % (
-        os.cpu_count(), cpu, os.getloadavg()[0], wine)
+    def output(*command):
+        return subprocess.run(command, capture_output=True, text=True).stdout.strip()
+
+    return "%d cores (%s), load %.1f at the start, Mesa llvmpipe %s, %s, %s." % (
+        os.cpu_count(), cpu, os.getloadavg()[0],
+        output("dpkg-query", "-W", "-f=${Version}", "libgl1-mesa-dri"), output("wine", "--version"),
+        output("valgrind", "--version"))
 
 
 def cpu_times():

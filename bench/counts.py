@@ -189,10 +189,10 @@ def tables(results):
                 continue
             cost = whole[s] - left if part else rest[s]
             rest[s] -= cost
-            row += ["{:,.1f}".format(cost / 1e6), "%.0f %%" % (100 * cost / whole[s])]
+            row += ["{:,.2f}".format(cost / 1e6), "%.0f %%" % (100 * cost / whole[s])]
         rows.append(row)
     rows.append(["whole frame"] + [c for s in SIZES for c in (
-        "{:,.1f}".format(whole[s] / 1e6) if whole[s] else "-", "100 %")])
+        "{:,.2f}".format(whole[s] / 1e6) if whole[s] else "-", "100 %")])
     table(["part"] + [c for s in SIZES for c in (size_name(s) + ", millions", "share")], rows)
 
     say("The goals (bench/RESULTS.md): a figure more than %d %% over its goal is above its goal."

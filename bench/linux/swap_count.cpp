@@ -2,7 +2,6 @@
 // the peers it is set beside are counted alike, whether they present through GLX or EGL (as
 // XScreenSaver's own GL hacks do): after each swap the count so far is written over the start of
 // the file GYROLITH_SWAP_COUNT names, which the bench reads as the program runs.
-#include <EGL/egl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,6 +15,11 @@ namespace {
 long long swaps = 0;
 int out = -1;
 bool inside = false; // a swap that makes another is one frame
+
+// EGL's types as its header declares them, without needing the header.
+using EGLDisplay = void*;
+using EGLSurface = void*;
+using EGLBoolean = unsigned int;
 
 void noteSwap() {
     ++swaps;

@@ -3,7 +3,7 @@
 # clears and swaps beside them, the native frame runner, and the frame counter for the peers.
 set(bench_dir ${CMAKE_SOURCE_DIR}/bench)
 set(bench_log ${bench_dir}/common/frame_log.cpp)
-set(bench_steering ${bench_dir}/common/run_steering.cpp ${bench_dir}/common/fresh_run.cpp)
+set(bench_steering ${bench_dir}/common/run_steering.cpp)
 
 if(WIN32)
   # The saver's own process behind an entry that passes the frame hook in.

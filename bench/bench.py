@@ -6,7 +6,6 @@ of its own, the plumbing they share in plumbing.py:
   frame; the goals;
 - frame_cost.py: wall time of the frame against the least program's clear-only frame, natively
   and both Windows builds under Wine;
-- startup.py: launch to the first frame under Wine, against minimal_gl.exe;
 - memory.py: peak resident memory against minimal_gl.exe's, and growth over a long run;
 - pace.py: the scene's pace as the shipped saver draws, and the preview's processor time;
 - peers.py: the Linux hack beside XScreenSaver's stock GL hacks.
@@ -16,6 +15,7 @@ every step works; its figures mean little. Writes build/bench/results.md; ends w
 when an instruction figure's repetitions lie too far apart to hold.
 """
 
+import concurrent.futures
 import os
 import shutil
 import signal
@@ -29,26 +29,23 @@ import memory
 import pace
 import peers
 import plumbing
-import startup
 from plumbing import (BUILDS, FRAME_RUN, HACK, HACK_BENCH, QUICK, SWAP_COUNT, WORK, Wines,
                       driver_of, minimal_of, note, report, saver_of, say, start_xvfb, started,
                       stop_process)
 
 
 def machine_line():
-    cpu = ""
     with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                cpu = line.split(":", 1)[1].strip()
-                break
+        cpu = next((line.split(":", 1)[1].strip() for line in f
+                    if line.startswith("model name")), "")
+
     def output(*command):
         return subprocess.run(command, capture_output=True, text=True).stdout.strip()
 
     return "%d cores (%s), load %.1f at the start, Mesa llvmpipe %s, %s, %s." % (
         os.cpu_count(), cpu, os.getloadavg()[0],
-        output("dpkg-query", "-W", "-f=${Version}", "libgl1-mesa-dri"), output("wine", "--version"),
-        output("valgrind", "--version"))
+        output("dpkg-query", "-W", "-f=${Version}", "libgl1-mesa-dri:amd64"),
+        output("wine", "--version"), output("valgrind", "--version"))
 
 
 def cpu_times():
@@ -62,56 +59,50 @@ def cpu_times():
 def main():
     needed = [FRAME_RUN, HACK_BENCH, SWAP_COUNT, HACK] + [
         f(b) for b in BUILDS for f in (saver_of, minimal_of, driver_of)]
-    for path in needed:
-        if not os.path.exists(path):
-            sys.exit("missing %s: run make bench (bench/run.sh builds it)" % path)
-    ready, missing = peers.available()
-    if not ready or not shutil.which("valgrind"):
-        sys.exit("missing %s: run make deps (valgrind, xscreensaver-gl)" %
-                 " ".join(missing or ["valgrind"]))
+    missing = [p for p in needed if not os.path.exists(p)]
+    if missing:
+        sys.exit("missing %s: run make bench (bench/run.sh builds it)" % " ".join(missing))
+    missing = [p for _, p in peers.PROGRAMS[1:] if not os.path.exists(p)]
+    if missing or not shutil.which("valgrind"):
+        sys.exit("missing %s: run make deps" % " ".join(missing or ["valgrind"]))
     os.makedirs(WORK, exist_ok=True)
     begin = time.time()
     busy_before, stolen_before = cpu_times()
     say(machine_line() + (" QUICK RUN: the figures mean little." if QUICK else ""))
     say()
 
-    size = frame_cost.SIZE
-    native_display, native_server = start_xvfb(*size)
+    native_display, _ = start_xvfb(*frame_cost.SIZE)
     workers = max(1, min(12, os.cpu_count() - 3))
-    counted = counts.measure(native_display, workers)
-    note("%.0f s so far" % (time.time() - begin))
-    wines = Wines(*size)
+    # The counts hold whatever else runs, and so do the memory figures: side by side.
+    with concurrent.futures.ThreadPoolExecutor(1) as background:
+        counting = background.submit(counts.measure, native_display, workers)
+        native_growth = memory.native_growth(native_display)
+        wines = Wines(1024, 768)
+        try:
+            wine_growth = memory.wine_growth(wines)
+            counted = counting.result()
+            note("%.0f s so far" % (time.time() - begin))
+            paces = pace.pace(wines)
+        finally:
+            wines.stop()
+    wines = Wines(*frame_cost.SIZE)
     try:
         frames = frame_cost.measure(frame_cost.all_kinds(native_display, wines))
-        note("%.0f s so far" % (time.time() - begin))
-        startups = startup.startup(wines)
-    finally:
-        wines.stop()
-    native_growth = memory.native_growth(native_display)
-    stop_process(native_server)
-    wines = Wines(1024, 768)
-    try:
-        paces = pace.pace(wines)
-        wine_growth = memory.wine_growth(wines)
     finally:
         wines.stop()
     note("%.0f s so far" % (time.time() - begin))
-    peers_display, peers_server = start_xvfb(*size)
-    beside = peers.measure(peers_display)
-    stop_process(peers_server)
+    beside = peers.measure(start_xvfb(*frame_cost.SIZE)[0])
 
     wide, above = counts.tables(counted)
     frame_cost.frame_table(frames)
-    startup.startup_table(startups, size)
-    peaks = {b: (frame_cost.peak_resident(frames, "wine" + b, frame_cost.full_name(2, "night")),
-                 frame_cost.peak_resident(frames, "wine" + b, frame_cost.YARDSTICK))
+    peaks = {b: [frame_cost.peak_resident(frames, "wine" + b, c)
+                 for c in (frame_cost.full_name(2, "night"), frame_cost.YARDSTICK)]
              for b in BUILDS}
     memory.memory_tables(peaks, native_growth, wine_growth)
     pace.pace_table(paces)
     peers.peers_table(beside)
-    busy, stolen = cpu_times()
-    busy -= busy_before
-    stolen -= stolen_before
+    busy, stolen = (now - before for now, before in zip(cpu_times(), (busy_before,
+                                                                       stolen_before)))
     say("The whole run took %.0f s. The hypervisor kept %.0f %% of the processor time the "
         "machine asked for during it (steal time, /proc/stat)." %
         (time.time() - begin, 100.0 * stolen / max(1, busy + stolen)))

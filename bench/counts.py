@@ -1,16 +1,15 @@
-"""Instructions per frame, counted by callgrind over the whole process: the program, Mesa and
-the code llvmpipe generates (which callgrind counts as code without a file), the rasteriser on
-the calling thread (LP_NUM_THREADS=0) and the shader disk cache off, so that every run of a case
-counts alike on a loaded machine. The frame log zeroes the count when the warm-up ends and dumps
-it when the run ends (bench/common/frame_log.cpp), so the count holds the measured frames and
-nothing of the start or the end. The X server's copy of each presented picture runs in the
-server and is not counted.
+"""Instructions per frame, counted by callgrind over the whole process (the program, Mesa and
+the code llvmpipe generates, which callgrind counts as code without a file), the rasteriser on
+the calling thread and the shader disk cache off, so that every run of a case counts alike
+however loaded the machine. The frame log zeroes the count when the warm-up ends and dumps it
+at the end (bench/common/frame_log.cpp): nothing of the start or the end is in it. The X
+server's copy of each presented picture runs in the server and is not counted.
 
-The cases: natively (frame_run, the fake clock, so every run draws the same frames) the clear-
-only frame and the full frame for each detail and atmosphere, at 1920 x 1080 and 152 x 112, and
-detail 2 by night with each pass left out (the run's pass mask); the Linux hack's own binary on
-a 1920 x 1080 root window. Repetitions run side by side; a figure whose repetitions lie more
-than MAX_SPREAD apart fails the bench. Goals are read from bench/RESULTS.md.
+Natively (frame_run, the fake clock: every run draws the same frames) the clear-only frame, the
+frame for each detail and atmosphere and detail 2 by night with each pass left out (the run's
+pass mask), at 1920 x 1080 and 152 x 112; the Linux hack's own binary on a 1920 x 1080 root
+window. Repetitions run side by side; one whose counts lie more than MAX_SPREAD apart fails the
+bench. Goals are read from bench/RESULTS.md.
 """
 
 import concurrent.futures
@@ -26,7 +25,6 @@ SIZES = [(1920, 1080), (152, 112)]
 DETAILS = [0, 1, 2]
 ATMOSPHERES = ["day", "night"]
 PASSES = ["floor", "stage", "shadow", "instrument"]
-HACK_DETAILS = ["low", "middle", "high"]
 REPETITIONS = 1 if QUICK else 3
 WARMUP = 2
 MAX_SPREAD = 0.005   # of the median, between the repetitions' lowest and highest count
@@ -34,14 +32,15 @@ GOAL_MARGIN = 0.01   # a figure above its goal by more than this is "above its g
 RESULTS = os.path.join(TOP, "bench", "RESULTS.md")
 PREVIOUS = os.path.join(WORK, "counts.json")
 ENV = {"PATH": "/usr/bin:/bin", "LP_NUM_THREADS": "0", "MESA_SHADER_CACHE_DISABLE": "true"}
-HACK_NAME = "the Linux hack, --detail high, night"
+HACK_NAME = "the Linux hack at its defaults (detail high), night"
+FRAMES_1080 = 10
 
 
 def counted_frames(width, clear=False):
     """Enough frames that a case counts about a billion instructions or more."""
     if QUICK:
         return 2
-    return (100 if width > 1000 else 300) if clear else (10 if width > 1000 else 50)
+    return (100 if width > 1000 else 300) if clear else (FRAMES_1080 if width > 1000 else 50)
 
 
 def size_name(size):
@@ -49,35 +48,26 @@ def size_name(size):
 
 
 def frame_name(detail, atmosphere, part=None):
-    name = "detail %d, %s" % (detail, atmosphere)
-    return name + (", without the %s pass" % part if part else "")
+    return "detail %d, %s" % (detail, atmosphere) + (
+        ", without the %s pass" % part if part else "")
 
 
-def cases(native_display):
+def cases(native_display, hack_display):
     """[(size name, frame name, command, environment, frames)]"""
+    env = dict(ENV, DISPLAY=native_display)
     found = []
     for size in SIZES:
-        env = dict(ENV, DISPLAY=native_display)
-        dims = "%dx%d" % size
+        dims, frames = "%dx%d" % size, counted_frames(size[0])
         found.append((size_name(size), "clear only", [FRAME_RUN, "clear", dims], env,
                       counted_frames(size[0], clear=True)))
-        frames = counted_frames(size[0])
-        for d in DETAILS:
-            for a in ATMOSPHERES:
-                found.append((size_name(size), frame_name(d, a),
-                              [FRAME_RUN, "full", dims, str(d), a], env, frames))
-        for part in PASSES:
-            found.append((size_name(size), frame_name(2, "night", part),
-                          [FRAME_RUN, "full", dims, "2", "night", part], env, frames))
-    return found
-
-
-def hack_case(display):
-    env = dict(ENV, DISPLAY=display, GYROLITH_BENCH_SEED=str(BENCH_SEED),
-               GYROLITH_BENCH_ATMOSPHERE="night")
-    return (size_name(SIZES[0]), HACK_NAME,
-            [HACK_BENCH, "--root", "--delay", "0", "--detail", HACK_DETAILS[2]], env,
-            counted_frames(SIZES[0][0]))
+        found += [(size_name(size), frame_name(d, a), [FRAME_RUN, "full", dims, str(d), a], env,
+                   frames) for d in DETAILS for a in ATMOSPHERES]
+        found += [(size_name(size), frame_name(2, "night", p),
+                   [FRAME_RUN, "full", dims, "2", "night", p], env, frames) for p in PASSES]
+    hack_env = dict(ENV, DISPLAY=hack_display, GYROLITH_BENCH_SEED=str(BENCH_SEED),
+                    GYROLITH_BENCH_ATMOSPHERE="night")
+    return found + [(size_name(SIZES[0]), HACK_NAME, [HACK_BENCH, "--root", "--delay", "0"],
+                     hack_env, counted_frames(SIZES[0][0]))]
 
 
 def dumped_count(path):
@@ -102,17 +92,17 @@ def count_one(job):
 
 
 def measure(native_display, workers):
-    """{(size, frame): [instructions per frame, one a repetition]}, the runs side by side."""
+    """{(size, frame): [instructions per frame, one a repetition]}, the runs side by side; the
+    hack on a screen of its own in each repetition, since it draws on the root window."""
     os.makedirs(os.path.join(WORK, "callgrind"), exist_ok=True)
-    hack_displays = [start_xvfb(*SIZES[0])[0] for _ in range(REPETITIONS)]
-    jobs = [(c, r) for r in range(REPETITIONS) for c in cases(native_display)]
-    jobs += [(hack_case(hack_displays[r]), r) for r in range(REPETITIONS)]
-    # The largest first, so that none is left running alone at the end.
+    jobs = [(c, r) for r in range(REPETITIONS)
+            for c in cases(native_display, start_xvfb(*SIZES[0])[0])]
+    # The longest first, so that none is left running alone at the end.
     jobs.sort(key=lambda job: -job[0][4] * (20 if job[0][0] == size_name(SIZES[0]) else 1))
-    results = {}
     note("instructions: %d runs under callgrind, %d side by side" % (len(jobs), workers))
+    results = {}
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
-        for i, (key, count) in enumerate(pool.map(count_one, jobs)):
+        for key, count in pool.map(count_one, jobs):
             results.setdefault(key, []).append(count)
     return results
 
@@ -136,7 +126,7 @@ def read_goals(path=RESULTS):
 
 
 def tables(results):
-    """Writes the tables; returns the figures that failed (spread) and those above goal."""
+    """Writes the tables; returns the figures that failed (spread) and those above their goal."""
     medians = {k: statistics.median(v) for k, v in results.items()}
     previous = {}
     if os.path.exists(PREVIOUS):
@@ -148,59 +138,41 @@ def tables(results):
     goals = read_goals()
     above = [k for k, g in goals.items() if k in medians and medians[k] > g * (1 + GOAL_MARGIN)]
 
+    def change(k, base):
+        return "%+.2f %%" % (100 * (medians[k] / base[k] - 1)) if k in base else "-"
+
     say("### Instructions per frame")
     say()
-    say("Counted by callgrind over the whole process (the program, Mesa and llvmpipe's generated "
-        "code), the rasteriser on the calling thread, the shader disk cache off; %d frames "
-        "counted after %d at 1920 x 1080 (%d of the clear-only frame), %d at 152 x 112 (%d). "
-        "The median of %d repetitions run side by side, and their spread (highest less lowest "
-        "over the median), which fails the bench beyond %.1f %%. Natively the frames of "
-        "frame_run; the Linux hack on the root window with its real clock. Against the "
-        "previous run: this run's median over the last run's that this checkout kept "
-        "(build/bench/counts.json)." %
+    say("Counted by callgrind over the whole process, the rasteriser on the calling thread, the "
+        "shader disk cache off: %d frames after %d at 1920 x 1080 (%d of the clear-only frame), "
+        "%d at 152 x 112 (%d). The median of %d repetitions run side by side; their spread "
+        "(highest less lowest, over the median), which fails the bench beyond %.1f %%; the "
+        "change from the previous run this checkout kept (build/bench/counts.json); the goal "
+        "(bench/RESULTS.md), above which by more than %d %% a figure is above its goal." %
         (counted_frames(1920), WARMUP, counted_frames(1920, True), counted_frames(152),
-         counted_frames(152, True), REPETITIONS, 100 * MAX_SPREAD))
+         counted_frames(152, True), REPETITIONS, 100 * MAX_SPREAD, round(100 * GOAL_MARGIN)))
     say()
-    rows = []
-    for key in sorted(results, key=lambda k: (SIZES.index(tuple(
-            int(v) for v in k[0].split(" x "))), "without" in k[1], k[1])):
-        change = "%+.2f %%" % (100 * (medians[key] / previous[key] - 1)) if key in previous \
-            else "-"
-        rows.append([key[0], key[1], "{:,.0f}".format(medians[key]),
-                     "%.2f %%%s" % (100 * spread_of(results[key]),
-                                    " (over %.1f %%)" % (100 * MAX_SPREAD) if key in wide
-                                    else ""), change])
-    table(["size", "frame", "instructions", "spread", "against the previous run"], rows)
+    table(["size", "frame", "instructions", "spread", "against the previous run", "goal",
+           "against the goal"],
+          [[k[0], k[1], "{:,.0f}".format(medians[k]),
+            "%.2f %%%s" % (100 * spread_of(results[k]), " FAILED" if k in wide else ""),
+            change(k, previous), "{:,}".format(goals[k]) if k in goals else "-",
+            change(k, goals) + (" above its goal" if k in above else "")]
+           for k in sorted(results, key=lambda k: (-int(k[0].split()[0]), "without" in k[1],
+                                                   k[1]))])
 
-    say("Where the frame goes, detail 2 by night: each pass is the whole frame less the frame "
-        "with that pass left out (its drawing skipped through the run's pass mask, its state "
-        "calls still made); the rest is the clear, the swap's share on the client's side, the "
-        "camera, the lights and what the driver does once a frame.")
+    say("Where the frame goes, detail 2 by night, in millions of instructions: each pass is the "
+        "whole frame less the frame with that pass left out (its drawing skipped through the "
+        "run's pass mask, its state calls still made); the rest is the clear, the client's side "
+        "of the swap, the camera, the lights and what the driver does once a frame.")
     say()
-    rows = []
-    whole = {s: medians.get((size_name(s), frame_name(2, "night"))) for s in SIZES}
-    rest = dict(whole)
-    for part in PASSES + [None]:
-        row = [part or "rest"]
-        for s in SIZES:
-            left = medians.get((size_name(s), frame_name(2, "night", part)))
-            if whole[s] is None or (part and left is None):
-                row += ["-", "-"]
-                continue
-            cost = whole[s] - left if part else rest[s]
-            rest[s] -= cost
-            row += ["{:,.2f}".format(cost / 1e6), "%.0f %%" % (100 * cost / whole[s])]
-        rows.append(row)
-    rows.append(["whole frame"] + [c for s in SIZES for c in (
-        "{:,.2f}".format(whole[s] / 1e6) if whole[s] else "-", "100 %")])
-    table(["part"] + [c for s in SIZES for c in (size_name(s) + ", millions", "share")], rows)
-
-    say("The goals (bench/RESULTS.md): a figure more than %d %% over its goal is above its goal."
-        % round(100 * GOAL_MARGIN))
-    say()
-    rows = [[k[0], k[1], "{:,}".format(g), "{:,.0f}".format(medians[k]) if k in medians
-             else "-", "%+.2f %%" % (100 * (medians[k] / g - 1)) if k in medians else "-",
-             "above its goal" if k in above else ("met" if k in medians else "not measured")]
-            for k, g in goals.items()]
-    table(["size", "frame", "goal", "this run", "against the goal", ""], rows)
+    whole = [medians[(size_name(s), frame_name(2, "night"))] for s in SIZES]
+    parts = [[whole[i] - medians[(size_name(s), frame_name(2, "night", p))]
+              for i, s in enumerate(SIZES)] for p in PASSES]
+    parts.append([w - sum(p[i] for p in parts) for i, w in enumerate(whole)])
+    parts.append(whole)
+    table(["part"] + [c for s in SIZES for c in (size_name(s), "share")],
+          [[name] + [c for i, cost in enumerate(costs)
+                     for c in ("{:,.2f}".format(cost / 1e6), "%.0f %%" % (100 * cost / whole[i]))]
+           for name, costs in zip(PASSES + ["rest", "whole frame"], parts)])
     return wide, above

@@ -29,41 +29,25 @@ def full_name(detail, atmosphere):
     return "detail %d, %s" % (detail, atmosphere)
 
 
-class Case:
-    def __init__(self, command, env, extra=None, windows=False):
-        self.command, self.env, self.extra, self.windows = command, env, extra or {}, windows
-
-    def run(self):
-        return run(self.command, self.env, frames=FRAMES, warmup=WARMUP, extra=self.extra,
-                   windows=self.windows)
-
-
-def native_kind(display):
-    env = {"DISPLAY": display, "PATH": "/usr/bin:/bin"}
-    size = "%dx%d" % SIZE
-    cases = {YARDSTICK: Case([FRAME_RUN, "clear", size], env)}
-    for d in DETAILS:
-        for a in ATMOSPHERES:
-            cases[full_name(d, a)] = Case([FRAME_RUN, "full", size, str(d), a], env)
-    return cases
-
-
-def wine_kind(wines, build):
-    env = wines.envs[build]
-    cases = {YARDSTICK: Case([loader(env), minimal_of(build)], env, windows=True)}
-    for d in DETAILS:
-        for a in ATMOSPHERES:
-            cases[full_name(d, a)] = Case(
-                [loader(env), saver_of(build), "/s"], env,
-                {"GYROLITH_BENCH_DETAIL": d, "GYROLITH_BENCH_ATMOSPHERE": a,
-                 "GYROLITH_BENCH_SEED": BENCH_SEED}, windows=True)
-    return cases
+def case(command, env, extra=None, windows=False):
+    return lambda: run(command, env, frames=FRAMES, warmup=WARMUP, extra=extra, windows=windows)
 
 
 def all_kinds(native_display, wines):
-    kinds = {"native": native_kind(native_display)}
-    for build in BUILDS:
-        kinds["wine" + build] = wine_kind(wines, build)
+    """{kind: {case: a function that runs it once}}"""
+    size = "%dx%d" % SIZE
+    native = {"DISPLAY": native_display, "PATH": "/usr/bin:/bin"}
+    kinds = {"native": {YARDSTICK: case([FRAME_RUN, "clear", size], native)}}
+    kinds["native"].update({full_name(d, a): case([FRAME_RUN, "full", size, str(d), a], native)
+                            for d in DETAILS for a in ATMOSPHERES})
+    for b in BUILDS:
+        env = wines.envs[b]
+        kinds["wine" + b] = {YARDSTICK: case([loader(env), minimal_of(b)], env, windows=True)}
+        kinds["wine" + b].update({full_name(d, a): case(
+            [loader(env), saver_of(b), "/s"], env, {"GYROLITH_BENCH_DETAIL": d,
+                                                     "GYROLITH_BENCH_ATMOSPHERE": a,
+                                                     "GYROLITH_BENCH_SEED": BENCH_SEED},
+            windows=True) for d in DETAILS for a in ATMOSPHERES})
     return kinds
 
 
@@ -77,7 +61,7 @@ def measure(kinds):
         for i, (k, c) in enumerate(runs):
             note("wall time, repetition %d, %d/%d: %s, %s" % (repetition + 1, i + 1, len(runs),
                                                               k, c))
-            results[k][c].append(kinds[k][c].run())
+            results[k][c].append(kinds[k][c]())
     return results
 
 
@@ -105,3 +89,4 @@ def frame_table(results):
 
 def peak_resident(results, kind, case):
     return statistics.median(r["peak_resident"] for r in results[kind][case])
+

@@ -3,13 +3,11 @@ and servers, measured runs of the programs, and the formatting of medians with t
 Each figure's method lives in a file of its own; bench.py runs them.
 """
 
-import collections
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORK = os.path.join(TOP, "build", "bench")
@@ -20,12 +18,10 @@ SWAP_COUNT = os.path.join(NATIVE, "libswap_count.so")
 HACK = os.path.join(TOP, "build", "linux", "gyrolith")
 # The Windows builds, each in a prefix of its own. Debian's wine wrapper takes the 32-bit loader
 # whenever it is installed, so the 64-bit build gets the 64-bit one.
-BUILDS = collections.OrderedDict([
-    ("32", {"folder": os.path.join(TOP, "build", "win32"), "loader": "wine",
-            "prefix": os.path.join(WORK, "wineprefix"), "arch": "win32"}),
-    ("64", {"folder": os.path.join(TOP, "build", "win64"), "loader": "/usr/lib/wine/wine64",
-            "prefix": os.path.join(WORK, "wineprefix64"), "arch": "win64"}),
-])
+BUILDS = {"32": {"folder": os.path.join(TOP, "build", "win32"), "loader": "wine",
+                 "prefix": os.path.join(WORK, "wineprefix"), "arch": "win32"},
+          "64": {"folder": os.path.join(TOP, "build", "win64"), "loader": "/usr/lib/wine/wine64",
+                 "prefix": os.path.join(WORK, "wineprefix64"), "arch": "win64"}}
 
 QUICK = os.environ.get("BENCH_QUICK") == "1"
 RUN_TIMEOUT = 600  # seconds for any one program run
@@ -48,19 +44,17 @@ def note(text):
     print("  .. " + text, file=sys.stderr, flush=True)
 
 
-def saver_of(build):
-    return os.path.join(BUILDS[build]["folder"], "gyrolith_bench.scr")
+def saver_of(build, name="gyrolith_bench.scr"):
+    return os.path.join(BUILDS[build]["folder"], name)
 
 
 def minimal_of(build):
-    return os.path.join(BUILDS[build]["folder"], "minimal_gl.exe")
+    return saver_of(build, "minimal_gl.exe")
 
 
 def driver_of(build):
-    return os.path.join(BUILDS[build]["folder"], "gyrolith_driver.exe")
+    return saver_of(build, "gyrolith_driver.exe")
 
-
-# ---------------------------------------------------------------- displays and Wine
 
 def start_xvfb(width, height):
     """An Xvfb of its own on a display it picks itself; returns (":N", process)."""
@@ -80,24 +74,22 @@ def start_xvfb(width, height):
 
 
 def stop_process(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
     if process in started:
         started.remove(process)
 
 
 def wine_environment(display, build):
-    env = dict(os.environ)
-    env.update({"WINEPREFIX": BUILDS[build]["prefix"], "WINEARCH": BUILDS[build]["arch"],
-                "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "DISPLAY": display})
-    env.pop("WINELOADER", None)
-    if BUILDS[build]["loader"] != "wine":
-        env["WINELOADER"] = BUILDS[build]["loader"]
+    env = dict(os.environ, WINEPREFIX=BUILDS[build]["prefix"], WINEARCH=BUILDS[build]["arch"],
+               WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display,
+               WINELOADER=BUILDS[build]["loader"])
+    if env["WINELOADER"] == "wine":
+        del env["WINELOADER"]
     return env
 
 
@@ -120,27 +112,26 @@ def start_wine(display, build):
     return env
 
 
-def stop_wine(env):
-    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
-
-
 class Wines:
     """Both builds' wineservers, each on an Xvfb of the size given of its own, so that the two
     prefixes' programs never share one screen's focus (a saver that loses it ends)."""
 
     def __init__(self, width, height):
-        self.servers = []
-        self.envs = {}
-        for build in BUILDS:
-            display, server = start_xvfb(width, height)
-            self.servers.append(server)
-            self.envs[build] = start_wine(display, build)
+        self.servers = [start_xvfb(width, height) for _ in BUILDS]
+        self.envs = {b: start_wine(d, b) for b, (d, _) in zip(BUILDS, self.servers)}
 
     def stop(self):
         for env in self.envs.values():
-            stop_wine(env)
-        for server in self.servers:
+            subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+        for _, server in self.servers:
             stop_process(server)
+
+
+def processor_seconds(pid):
+    """The processor time of a process so far, all its threads (from /proc)."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def windows_path(path):
@@ -150,56 +141,40 @@ def windows_path(path):
 def run(command, env, frames=None, seconds=None, warmup=10, extra=None, windows=False,
         prefix=()):
     """Runs a measuring program (behind `prefix`, such as valgrind) until its frame log ends
-    it; returns the log's record as a dict, with "launch_unix_us", the moment just before the
-    start."""
+    it; returns the log's record as a dict."""
     out = tempfile.NamedTemporaryFile(dir=WORK, prefix="record-", suffix=".txt", delete=False)
     out.close()
     os.unlink(out.name)
-    run_env = dict(env)
-    run_env.update({"GYROLITH_BENCH_WARMUP": str(warmup),
-                    "GYROLITH_BENCH_OUT": windows_path(out.name) if windows else out.name})
-    if frames is not None:
-        run_env["GYROLITH_BENCH_FRAMES"] = str(frames)
-    if seconds is not None:
-        run_env["GYROLITH_BENCH_SECONDS"] = str(seconds)
+    run_env = dict(env, GYROLITH_BENCH_WARMUP=str(warmup),
+                   GYROLITH_BENCH_OUT=windows_path(out.name) if windows else out.name,
+                   GYROLITH_BENCH_FRAMES=str(frames or ""),
+                   GYROLITH_BENCH_SECONDS=str(seconds or ""))
     run_env.update({k: str(v) for k, v in (extra or {}).items()})
-    launch = time.time_ns() // 1000
     ended = subprocess.run(list(prefix) + command, env=run_env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
-    record = {"launch_unix_us": launch, "marks": []}
-    try:
-        with open(out.name) as f:
-            for line in f:
-                key, _, value = line.strip().partition("=")
-                if key == "mark":
-                    record["marks"].append([int(v) for v in value.split()])
-                elif key:
-                    record[key] = float(value) if "." in value else int(value)
-    except FileNotFoundError:
+    record = {"marks": []}
+    if not os.path.exists(out.name):
         raise RuntimeError("%s wrote no record (did it start?), exit status %d" %
                            (" ".join(command), ended.returncode))
-    finally:
-        if os.path.exists(out.name):
-            os.unlink(out.name)
+    with open(out.name) as f:
+        for key, _, value in (line.strip().partition("=") for line in f):
+            if key == "mark":
+                record["marks"].append([int(v) for v in value.split()])
+            elif key:
+                record[key] = float(value) if "." in value else int(value)
+    os.unlink(out.name)
     if frames is not None and record.get("frames", 0) < frames:
         raise RuntimeError("%s presented %s of %d frames" %
                            (" ".join(command), record.get("frames"), frames))
     return record
 
 
-# ---------------------------------------------------------------- formatting
-
 def spread(values, digits=2):
     """The median and, beside it, the minimum and maximum over the repetitions; marked "(!)"
     when they lie more than TRUSTED_SPREAD of the median apart."""
-    values = [v for v in values if v is not None]
-    if not values:
-        return "-"
-    median = statistics.median(values)
-    low, high = min(values), max(values)
+    median, low, high = statistics.median(values), min(values), max(values)
     mark = " (!)" if median and (high - low) / median > TRUSTED_SPREAD else ""
     return "%.*f [%.*f-%.*f]%s" % (digits, median, digits, low, digits, high, mark)
-
 
 
 def table(header, rows):
@@ -209,10 +184,3 @@ def table(header, rows):
         say("| " + " | ".join(str(cell) for cell in row) + " |")
     say()
 
-
-def mib(value):
-    return "%.1f MiB" % (value / 1048576.0)
-
-
-def signed_kib(value):
-    return "%+.0f KiB" % (value / 1024.0)

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# RelWithDebInfo: optimised like a release, with the line tables callgrind attributes by.
+# Optimised like a release, with symbols for a look with callgrind_annotate.
 cmake -S . -B build/bench/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLITH_SANITIZE=OFF \
   >/dev/null
 cmake --build build/bench/native -j"$(nproc)" --target frame_run gyrolith_hack_bench swap_count

@@ -1,7 +1,6 @@
-// Entry of the measuring Linux hack: the hack's own process (hack_run.h) with a hook after every
-// presented frame that logs the run (frame_log.h), steers it (run_steering.h) and ends it when
-// the log says. Its frames come as fast as they can, one step each: what it measures is a
-// frame's cost.
+// Entry of the measuring Linux hack: the hack's own process (hack_run.h), its frames as fast as
+// they come, one step each, with a hook after each that logs the run (frame_log.h), steers it
+// (run_steering.h) and ends it when the log says.
 #include <cstdio>
 
 #include "bench/common/frame_log.h"
@@ -20,14 +19,6 @@ void viewportSize(int& width, int& height) {
     height = viewport[3];
 }
 
-bool onFramePresented(SaverRun& run, int steps, void*) {
-    if (logPresentedFrame(steps)) {
-        return true;
-    }
-    steerRun(run);
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -36,11 +27,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     beginFrameLog();
-    if (!beginRunSteering(viewportSize)) {
-        return 3;
-    }
+    beginRunSteering(viewportSize);
     LoopOptions loop;
     loop.paced = false;
-    loop.afterPresent = onFramePresented;
+    loop.afterPresent = logAndSteer;
     return runHackProcess(argc, argv, loop);
 }

@@ -1,7 +1,6 @@
 // Preloaded into a GL program (LD_PRELOAD) to count the frames it presents, so that the hack and
-// the peers it is set beside are counted alike, whether they present through GLX or EGL (as
-// XScreenSaver's own GL hacks do): after each swap the count so far is written over the start of
-// the file GYROLITH_SWAP_COUNT names, which the bench reads as the program runs.
+// its peers are counted alike, through GLX or EGL (as XScreenSaver's own GL hacks present): after
+// each swap the count so far is written over the start of the file GYROLITH_SWAP_COUNT names.
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -14,14 +13,16 @@ namespace {
 
 long long swaps = 0;
 int out = -1;
-bool inside = false; // a swap that makes another is one frame
+int depth = 0; // a swap that makes another is one frame
 
-// EGL's types as its header declares them, without needing the header.
-using EGLDisplay = void*;
-using EGLSurface = void*;
-using EGLBoolean = unsigned int;
+template <typename Function> Function next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
 
-void noteSwap() {
+void countFrame() {
+    if (depth > 0) {
+        return;
+    }
     ++swaps;
     if (out == -1) {
         const char* path = std::getenv("GYROLITH_SWAP_COUNT");
@@ -34,33 +35,22 @@ void noteSwap() {
     }
 }
 
-template <typename Function> Function next(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 } // namespace
 
 extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
-    using Swap = void (*)(Display*, GLXDrawable);
-    static const Swap swap = next<Swap>("glXSwapBuffers");
-    const bool outer = !inside;
-    inside = true;
+    static const auto swap = next<void (*)(Display*, GLXDrawable)>("glXSwapBuffers");
+    ++depth;
     swap(display, drawable);
-    inside = !outer;
-    if (outer) {
-        noteSwap();
-    }
+    --depth;
+    countFrame();
 }
 
-extern "C" EGLBoolean eglSwapBuffers(EGLDisplay display, EGLSurface surface) {
-    using Swap = EGLBoolean (*)(EGLDisplay, EGLSurface);
-    static const Swap swap = next<Swap>("eglSwapBuffers");
-    const bool outer = !inside;
-    inside = true;
-    const EGLBoolean done = swap(display, surface);
-    inside = !outer;
-    if (outer) {
-        noteSwap();
-    }
+// EGL's types as its header has them: handles are pointers, the result an unsigned int.
+extern "C" unsigned eglSwapBuffers(void* display, void* surface) {
+    static const auto swap = next<unsigned (*)(void*, void*)>("eglSwapBuffers");
+    ++depth;
+    const unsigned done = swap(display, surface);
+    --depth;
+    countFrame();
     return done;
 }

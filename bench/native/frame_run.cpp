@@ -9,17 +9,14 @@
 #include <cstring>
 #include <string>
 
-#include "hosts/common/frame_loop.h"
-#include "core/render/view_setup.h"
-#include "platform/fake/fake_clock.h"
-#include "core/render/frame.h"
 #include "bench/common/frame_log.h"
-#include "core/render/frame_passes.h"
-#include "bench/common/fresh_run.h"
-#include "platform/gl.h"
 #include "bench/common/run_steering.h"
-#include "core/session.h"
-#include "core/scene/scene_state.h"
+#include "core/render/frame.h"
+#include "core/render/frame_passes.h"
+#include "core/render/view_setup.h"
+#include "hosts/common/frame_loop.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/gl.h"
 
 #include <GL/freeglut_std.h>
 
@@ -76,6 +73,20 @@ int runLogged(void (*present)()) {
         present();
     } while (!logPresentedFrame(1));
     return 0;
+}
+
+// The mask of the passes drawn without the one named `name`; false for another name.
+bool passesWithout(const char* name, unsigned& passes) {
+    const char* names[] = {"floor", "stage", "shadow", "instrument"};
+    const FramePass named[] = {FramePass::floor, FramePass::stage, FramePass::shadow,
+                               FramePass::instrument};
+    for (int i = 0; i < 4; ++i) {
+        if (std::strcmp(names[i], name) == 0) {
+            passes = allFramePasses & ~static_cast<unsigned>(named[i]);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool parseSize(const char* text, int& width, int& height) {

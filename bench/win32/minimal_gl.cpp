@@ -6,6 +6,7 @@
 #include "bench/common/frame_log.h"
 #include "platform/gl.h"
 #include "hosts/win32/swap_interval.h"
+#include "hosts/win32/wgl_context.h"
 
 namespace {
 
@@ -36,13 +37,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         return 1;
     }
     HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR request{};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 32;
-    request.cDepthBits = 24;
+    const PIXELFORMATDESCRIPTOR request = saverPixelFormatRequest();
     const int format = ChoosePixelFormat(dc, &request);
     if (format == 0 || !SetPixelFormat(dc, format, &request)) {
         return 1;

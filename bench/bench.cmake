@@ -1,6 +1,6 @@
 # Measuring builds for make bench (bench/run.sh), never shipped and left out of the default
-# build: the saver and the Linux hack behind a frame hook, the least Win32 program that only
-# clears and swaps beside them, the native frame runner, and the frame counter for the peers.
+# build: the saver and the Linux hack behind a frame hook, the native frame runner, and the
+# frame counter for the peers.
 set(bench_dir ${CMAKE_SOURCE_DIR}/bench)
 set(bench_log ${bench_dir}/common/frame_log.cpp)
 set(bench_steering ${bench_dir}/common/run_steering.cpp)
@@ -12,9 +12,6 @@ if(WIN32)
   set_target_properties(gyrolith_bench PROPERTIES SUFFIX .scr)
   target_link_libraries(gyrolith_bench PRIVATE gyrolith_win32_host psapi ${static_link})
   target_compile_options(gyrolith_bench PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
-
-  add_executable(minimal_gl WIN32 EXCLUDE_FROM_ALL ${bench_dir}/win32/minimal_gl.cpp ${bench_log})
-  target_link_libraries(minimal_gl PRIVATE gyrolith_win32_host psapi ${static_link})
 else()
   add_executable(frame_run EXCLUDE_FROM_ALL ${bench_dir}/native/frame_run.cpp ${bench_log}
                  ${bench_steering})
@@ -29,7 +26,7 @@ else()
   target_link_libraries(swap_count PRIVATE ${CMAKE_DL_LIBS})
 endif()
 
-foreach(name gyrolith_bench minimal_gl frame_run gyrolith_hack_bench swap_count)
+foreach(name gyrolith_bench frame_run gyrolith_hack_bench swap_count)
   if(TARGET ${name})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   endif()

@@ -1,18 +1,8 @@
 #!/usr/bin/env python3
-"""make bench: each figure beside its yardstick in the same run, each figure's method in a file
-of its own, the plumbing they share in plumbing.py:
-
-- counts.py: instructions per frame (callgrind), natively and the Linux hack; the parts of the
-  frame; the goals;
-- frame_cost.py: wall time of the frame against the least program's clear-only frame, natively
-  and both Windows builds under Wine;
-- memory.py: peak resident memory against minimal_gl.exe's, and growth over a long run;
-- pace.py: the scene's pace as the shipped saver draws, and the preview's processor time;
-- peers.py: the Linux hack beside XScreenSaver's stock GL hacks.
-
-bench/run.sh builds what this needs. BENCH_QUICK=1 runs a short version that only shows that
-every step works; its figures mean little. Writes build/bench/results.md; ends with status 1
-when an instruction figure's repetitions lie too far apart to hold.
+"""make bench: each figure's method in a file of its own (counts.py, frame_cost.py, memory.py,
+pace.py, peers.py), what they share in plumbing.py. bench/run.sh builds what this needs.
+BENCH_QUICK=1 only shows that every step works. Writes build/bench/results.md; ends with status
+1 when an instruction figure's repetitions lie too far apart to hold.
 """
 
 import concurrent.futures
@@ -30,7 +20,7 @@ import pace
 import peers
 import plumbing
 from plumbing import (BUILDS, FRAME_RUN, HACK, HACK_BENCH, QUICK, SWAP_COUNT, WORK, Wines,
-                      driver_of, minimal_of, note, report, saver_of, say, start_xvfb, started,
+                      driver_of, note, report, saver_of, say, start_xvfb, started,
                       stop_process)
 
 
@@ -58,7 +48,7 @@ def cpu_times():
 
 def main():
     needed = [FRAME_RUN, HACK_BENCH, SWAP_COUNT, HACK] + [
-        f(b) for b in BUILDS for f in (saver_of, minimal_of, driver_of)]
+        f(b) for b in BUILDS for f in (saver_of, driver_of)]
     missing = [p for p in needed if not os.path.exists(p)]
     if missing:
         sys.exit("missing %s: run make bench (bench/run.sh builds it)" % " ".join(missing))

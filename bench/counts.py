@@ -1,15 +1,9 @@
 """Instructions per frame, counted by callgrind over the whole process (the program, Mesa and
-the code llvmpipe generates, which callgrind counts as code without a file), the rasteriser on
-the calling thread and the shader disk cache off, so that every run of a case counts alike
-however loaded the machine. The frame log zeroes the count when the warm-up ends and dumps it
-at the end (bench/common/frame_log.cpp): nothing of the start or the end is in it. The X
-server's copy of each presented picture runs in the server and is not counted.
-
-Natively (frame_run, the fake clock: every run draws the same frames) the clear-only frame, the
-frame for each detail and atmosphere and detail 2 by night with each pass left out (the run's
-pass mask), at 1920 x 1080 and 152 x 112; the Linux hack's own binary on a 1920 x 1080 root
-window. Repetitions run side by side; one whose counts lie more than MAX_SPREAD apart fails the
-bench. Goals are read from bench/RESULTS.md.
+the code llvmpipe generates), the rasteriser on the calling thread, the shader disk cache off:
+every run of a case counts alike however loaded the machine. The frame log zeroes the count when
+the warm-up ends and dumps it at the end. The X server's copy of each picture is not counted.
+Natively (frame_run, the fake clock) and the Linux hack's own binary on a root window; the
+repetitions side by side; goals from bench/RESULTS.md.
 """
 
 import concurrent.futures
@@ -33,14 +27,11 @@ RESULTS = os.path.join(TOP, "bench", "RESULTS.md")
 PREVIOUS = os.path.join(WORK, "counts.json")
 ENV = {"PATH": "/usr/bin:/bin", "LP_NUM_THREADS": "0", "MESA_SHADER_CACHE_DISABLE": "true"}
 HACK_NAME = "the Linux hack at its defaults (detail high), night"
-FRAMES_1080 = 10
 
 
 def counted_frames(width, clear=False):
     """Enough frames that a case counts about a billion instructions or more."""
-    if QUICK:
-        return 2
-    return (100 if width > 1000 else 300) if clear else (FRAMES_1080 if width > 1000 else 50)
+    return 2 if QUICK else [[50, 300], [10, 100]][width > 1000][clear]
 
 
 def size_name(size):
@@ -86,8 +77,8 @@ def count_one(job):
     run(command, env, frames=WARMUP + frames, warmup=WARMUP,
         prefix=["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out])
     count = dumped_count(out + ".1")
-    for path in (out, out + ".1"):
-        os.unlink(path)
+    os.unlink(out)
+    os.unlink(out + ".1")
     return (size, name), count / frames
 
 
@@ -116,8 +107,7 @@ def read_goals(path=RESULTS):
     | 1920 x 1080 | detail 2, night | 165,000,000 |."""
     goals = {}
     with open(path) as f:
-        text = f.read()
-    section = text.split("## The goals", 1)[1] if "## The goals" in text else ""
+        section = (f.read().split("## The goals", 1) + [""])[1]
     for line in section.splitlines():
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
         if len(cells) >= 3 and re.fullmatch(r"[\d,]+", cells[2]):

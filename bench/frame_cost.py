@@ -1,18 +1,18 @@
 """Frame cost in wall time, beside the instruction counts (counts.py): each frame's interval
-against the clear-only frame of the least program on the same system, in the same repetition.
-Natively bench/native/frame_run.cpp (a GLUT window, the fake clock); under Wine the measuring
-saver `/s` of both builds against minimal_gl.exe, whose wall time is the only frame figure of
-the Windows builds (Wine under valgrind is not measured). The frame's interval as the program
-notes it, the median over a run; the runs of every case shuffled anew in each repetition, and
-each ratio taken within its repetition, so that a change of the machine's load meets every case
-alike. On a shared machine it follows the neighbours as much as the code.
+against a clear-only frame on the same system, in the same repetition. Natively frame_run (a
+GLUT window, the fake clock) and its clear-only mode; under Wine the measuring saver `/s` of
+both builds against the same saver drawing no pass, its own clear and swap: the only frame
+figure of the Windows builds. The frame's interval as the program notes it, the median over a
+run; the runs shuffled anew in each repetition, each ratio taken within its repetition, so
+that a change of the machine's load meets every case alike. It follows the neighbours as much
+as the code.
 """
 
 import random
 import statistics
 
-from plumbing import (BENCH_SEED, BUILDS, FRAME_RUN, QUICK, loader, minimal_of, note, run,
-                      saver_of, say, spread, table)
+from plumbing import (BENCH_SEED, BUILDS, FRAME_RUN, QUICK, loader, note, run, saver_of, say,
+                      spread, table)
 import plumbing
 
 SIZE = (1920, 1080)
@@ -42,12 +42,14 @@ def all_kinds(native_display, wines):
                             for d in DETAILS for a in ATMOSPHERES})
     for b in BUILDS:
         env = wines.envs[b]
-        kinds["wine" + b] = {YARDSTICK: case([loader(env), minimal_of(b)], env, windows=True)}
-        kinds["wine" + b].update({full_name(d, a): case(
-            [loader(env), saver_of(b), "/s"], env, {"GYROLITH_BENCH_DETAIL": d,
-                                                     "GYROLITH_BENCH_ATMOSPHERE": a,
-                                                     "GYROLITH_BENCH_SEED": BENCH_SEED},
-            windows=True) for d in DETAILS for a in ATMOSPHERES})
+        saver = [loader(env), saver_of(b), "/s"]
+        steering = {"GYROLITH_BENCH_DETAIL": 2, "GYROLITH_BENCH_ATMOSPHERE": "night",
+                    "GYROLITH_BENCH_SEED": BENCH_SEED}
+        kinds["wine" + b] = {YARDSTICK: case(saver, env, dict(steering, GYROLITH_BENCH_NOTHING=1),
+                                             windows=True)}
+        kinds["wine" + b].update({full_name(d, a): case(saver, env, dict(
+            steering, GYROLITH_BENCH_DETAIL=d, GYROLITH_BENCH_ATMOSPHERE=a), windows=True)
+            for d in DETAILS for a in ATMOSPHERES})
     return kinds
 
 
@@ -59,8 +61,7 @@ def measure(kinds):
         runs = [(k, c) for k, cases in kinds.items() for c in cases]
         order.shuffle(runs)
         for i, (k, c) in enumerate(runs):
-            note("wall time, repetition %d, %d/%d: %s, %s" % (repetition + 1, i + 1, len(runs),
-                                                              k, c))
+            note("wall time %d, %d/%d: %s, %s" % (repetition + 1, i + 1, len(runs), k, c))
             results[k][c].append(kinds[k][c]())
     return results
 
@@ -68,23 +69,24 @@ def measure(kinds):
 def frame_table(results):
     say("### Wall time per frame")
     say()
-    say("%d x %d. The clear-only frame in ms (the median interval between the presented frames "
-        "of a run of %d after %d), then each frame over it, the median of %d repetitions with "
-        "their minimum and maximum in brackets, (!) where those lie more than %d %% of the "
-        "median apart. Wall time on a shared machine follows its neighbours as much as the "
-        "code: read it as a rough guide, and the instructions above as the figure." %
-        (SIZE[0], SIZE[1], FRAMES, WARMUP, REPETITIONS, round(100 * plumbing.TRUSTED_SPREAD)))
+    say("%d x %d. The clear-only frame in ms (natively frame_run's, under Wine the saver's own "
+        "drawing no pass), the median interval between the presented frames of a run of %d "
+        "after %d; then each frame over it, the median of %d repetitions with their lowest and "
+        "highest, (!) where those lie more than %d %% of the median apart. Wall time here "
+        "follows the neighbours as much as the code: a rough guide; the instructions are the "
+        "figure." % (SIZE[0], SIZE[1], FRAMES, WARMUP, REPETITIONS,
+                     round(100 * plumbing.TRUSTED_SPREAD)))
     say()
-    kinds = [k for k in KIND_NAMES if k in results]
-    rows = [[YARDSTICK + ", ms"] + ["%.2f" % statistics.median(
-        r["frame_ms_median"] for r in results[k][YARDSTICK]) for k in kinds]]
-    for d in DETAILS:
-        for a in ATMOSPHERES:
-            rows.append([full_name(d, a)] + [spread([
-                f["frame_ms_median"] / y["frame_ms_median"]
-                for f, y in zip(results[k][full_name(d, a)], results[k][YARDSTICK])])
-                for k in kinds])
-    table(["frame"] + [KIND_NAMES[k] for k in kinds], rows)
+
+    def ms(kind, case):
+        return [r["frame_ms_median"] for r in results[kind][case]]
+
+    table(["frame"] + list(KIND_NAMES.values()),
+          [[YARDSTICK + ", ms"] + ["%.2f" % statistics.median(ms(k, YARDSTICK))
+                                   for k in KIND_NAMES]] +
+          [[full_name(d, a)] + [spread([f / y for f, y in zip(ms(k, full_name(d, a)),
+                                                              ms(k, YARDSTICK))])
+                                for k in KIND_NAMES] for d in DETAILS for a in ATMOSPHERES])
 
 
 def peak_resident(results, kind, case):

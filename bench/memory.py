@@ -1,6 +1,6 @@
-"""Memory: the peak resident memory of a `/s` run under Wine against minimal_gl.exe's (from the
-frame-cost runs), and its growth over a long run, natively (frame_run, resident memory and the
-heap at marked frames) and under Wine (the measuring saver's working set at marked frames).
+"""Memory: the peak resident memory of a `/s` run under Wine, against the same saver drawing no
+pass (from the wall-time runs), and its growth over a long run, natively (frame_run, resident
+memory and the heap at marked frames) and under Wine (the saver's working set at marked frames).
 """
 
 from plumbing import BENCH_SEED, BUILDS, FRAME_RUN, QUICK, loader, note, run, saver_of, say, table
@@ -39,11 +39,13 @@ def memory_tables(peaks, native, wine):
     say("### Memory")
     say()
     say("Peak resident memory at 1920 x 1080 under Wine (the peak working set, which counts "
-        "Wine's own and Mesa's pages too), medians of the wall-time runs, detail 2 by night:")
+        "Wine's own and Mesa's pages too), medians of the wall-time runs: the saver at detail 2 "
+        "by night, and drawing no pass after its first frame (its pictures, textures and solids "
+        "made all the same); the difference is what drawing the scene keeps (llvmpipe's buffers "
+        "for a scene of many draws):")
     say()
-    table(["build", "gyrolith /s", "minimal_gl.exe", "ratio", "difference"],
-          [["%s-bit" % b, mib(s), mib(m), "%.2f" % (s / m), mib(s - m)]
-           for b, (s, m) in peaks.items()])
+    table(["build", "gyrolith /s", "drawing no pass", "difference"],
+          [["%s-bit" % b, mib(s), mib(m), mib(s - m)] for b, (s, m) in peaks.items()])
     marks = {m[0]: m for m in native["marks"]}
     first, last = NATIVE_MARKS[0], NATIVE_MARKS[-1]
     say("Growth, natively at 320 x 240, detail 2, night: resident memory and the heap in use "

@@ -1,9 +1,6 @@
-"""The Linux hack beside XScreenSaver's stock GL hacks, each at its defaults on the root window
-of one 1920 x 1080 screen, one at a time in interleaved rounds: the processors each keeps busy
-per second shown (its process's own time, all its threads, from /proc), the frames it presents a
-second (counted alike for all by bench/linux/swap_count.cpp, preloaded) and the processor time a
-frame.
-"""
+"""The Linux hack beside XScreenSaver's stock GL hacks, each at its defaults on one root window,
+in interleaved rounds: its processor time (all its threads) per second shown, its frames a
+second (counted alike for all by bench/linux/swap_count.cpp, preloaded), and per frame."""
 
 import os
 import statistics

@@ -1,7 +1,5 @@
-"""What every figure of make bench shares: paths, the report, Xvfb displays, the Wine prefixes
-and servers, measured runs of the programs, and the formatting of medians with their spread.
-Each figure's method lives in a file of its own; bench.py runs them.
-"""
+"""What the figures of make bench share: paths, the report, Xvfb displays, the Wine prefixes and
+servers, measured runs of the programs, medians with their spread."""
 
 import os
 import statistics
@@ -46,10 +44,6 @@ def note(text):
 
 def saver_of(build, name="gyrolith_bench.scr"):
     return os.path.join(BUILDS[build]["folder"], name)
-
-
-def minimal_of(build):
-    return saver_of(build, "minimal_gl.exe")
 
 
 def driver_of(build):

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make bench: builds the measuring targets (a native build of its own without sanitizers, and
-# the measuring Windows programs of both builds beside the shipped savers), checks the result
-# readers, and runs bench/bench.py.
+# the measuring saver of both Windows builds beside the shipped one), checks the result readers,
+# and runs bench/bench.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +11,7 @@ cmake -S . -B build/bench/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLITH_SA
 cmake --build build/bench/native -j"$(nproc)" --target frame_run gyrolith_hack_bench swap_count
 for build in win32 win64; do
   cmake --preset $build >/dev/null
-  cmake --build build/$build -j"$(nproc)" --target gyrolith_bench minimal_gl gyrolith_driver
+  cmake --build build/$build -j"$(nproc)" --target gyrolith_bench gyrolith_driver
 done
 
 export PYTHONDONTWRITEBYTECODE=1 # no __pycache__ in the source tree

@@ -35,11 +35,10 @@ Memory memoryNow() {
 #else
     long long size = 0;
     long long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm != nullptr && std::fscanf(statm, "%lld %lld", &size, &pages) == 2) {
-        m.resident = pages * sysconf(_SC_PAGESIZE);
-    }
-    if (statm != nullptr) {
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld %lld", &size, &pages) == 2) {
+            m.resident = pages * sysconf(_SC_PAGESIZE);
+        }
         std::fclose(statm);
     }
     const struct mallinfo2 heap = mallinfo2();
@@ -98,7 +97,8 @@ void beginFrameLog() {
         outPath = out;
     }
     const char* list = std::getenv("GYROLITH_BENCH_MARKS");
-    for (char* end = nullptr; list != nullptr && *list != '\0'; list = *end == ',' ? end + 1 : end) {
+    for (char* end = nullptr; list != nullptr && *list != '\0';
+         list = *end == ',' ? end + 1 : end) {
         markFrames.push_back(std::strtoll(list, &end, 10));
         if (end == list) {
             break;

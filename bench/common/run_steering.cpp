@@ -12,9 +12,15 @@
 namespace {
 
 int wantedDay = -1; // -1: leave the random atmosphere; 0 night; 1 day
+bool drawNothing = false;
 bool restartPending = false;
 std::uint32_t restartSeed = 0;
 void (*sizeOfWindow)(int& width, int& height) = nullptr;
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
 
 void restartScene(SaverRun& run) {
     int width = 0;
@@ -39,19 +45,22 @@ void startFreshRun(SaverRun& run, int width, int height, std::uint32_t seed) {
 }
 
 void beginRunSteering(void (*windowSize)(int& width, int& height)) {
+    beginFrameLog();
     sizeOfWindow = windowSize;
-    if (const char* seed = std::getenv("GYROLITH_BENCH_SEED")) {
-        restartPending = true;
-        restartSeed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
-    }
-    const char* atmosphere = std::getenv("GYROLITH_BENCH_ATMOSPHERE");
-    const std::string wanted = atmosphere != nullptr ? atmosphere : "";
-    wantedDay = wanted == "day" ? 1 : (wanted == "night" ? 0 : -1);
+    const std::string seed = environment("GYROLITH_BENCH_SEED");
+    restartPending = !seed.empty();
+    restartSeed = static_cast<std::uint32_t>(std::strtoul(seed.c_str(), nullptr, 10));
+    const std::string atmosphere = environment("GYROLITH_BENCH_ATMOSPHERE");
+    wantedDay = atmosphere == "day" ? 1 : (atmosphere == "night" ? 0 : -1);
+    drawNothing = environment("GYROLITH_BENCH_NOTHING") == "1";
 }
 
 bool logAndSteer(SaverRun& run, int steps, void*) {
     if (logPresentedFrame(steps)) {
         return true;
+    }
+    if (drawNothing) {
+        run.passes = 0;
     }
     if (restartPending) {
         restartPending = false;

@@ -2,12 +2,15 @@
 //   GYROLITH_BENCH_SEED        after the first frame, restart the scene as a fresh run on this
 //                              seed would have it, so that runs follow one camera path
 //   GYROLITH_BENCH_ATMOSPHERE  "day" or "night": the atmosphere switched to after the first frame
+//   GYROLITH_BENCH_NOTHING     "1": after the first frame no pass is drawn (the pass mask empty),
+//                              which leaves the saver's own clear and swap: a yardstick
 #pragma once
 #include <cstdint>
 
 #include "core/render/saver_run.h"
 
-// Reads the environment. `windowSize` gives the drawing window's size in pixels for a restart.
+// Reads the environment, the frame log's too (frame_log.h). `windowSize` gives the drawing
+// window's size in pixels for a restart.
 void beginRunSteering(void (*windowSize)(int& width, int& height));
 
 // The measuring programs' hook after each presented frame, with the rendering context current:

@@ -3,7 +3,6 @@
 // (run_steering.h) and ends it when the log says.
 #include <cstdio>
 
-#include "bench/common/frame_log.h"
 #include "bench/common/run_steering.h"
 #include "hosts/x11/hack_run.h"
 #include "hosts/x11/process_signals.h"
@@ -26,7 +25,6 @@ int main(int argc, char** argv) {
         std::fputs("gyrolith: cannot set up the process (signals, descriptors)\n", stderr);
         return 1;
     }
-    beginFrameLog();
     beginRunSteering(viewportSize);
     LoopOptions loop;
     loop.paced = false;

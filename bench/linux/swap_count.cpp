@@ -13,16 +13,12 @@ namespace {
 
 long long swaps = 0;
 int out = -1;
-int depth = 0; // a swap that makes another is one frame
 
 template <typename Function> Function next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 void countFrame() {
-    if (depth > 0) {
-        return;
-    }
     ++swaps;
     if (out == -1) {
         const char* path = std::getenv("GYROLITH_SWAP_COUNT");
@@ -39,18 +35,14 @@ void countFrame() {
 
 extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     static const auto swap = next<void (*)(Display*, GLXDrawable)>("glXSwapBuffers");
-    ++depth;
     swap(display, drawable);
-    --depth;
     countFrame();
 }
 
 // EGL's types as its header has them: handles are pointers, the result an unsigned int.
 extern "C" unsigned eglSwapBuffers(void* display, void* surface) {
     static const auto swap = next<unsigned (*)(void*, void*)>("eglSwapBuffers");
-    ++depth;
     const unsigned done = swap(display, surface);
-    --depth;
     countFrame();
     return done;
 }

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/common/frame_log.h"
 #include "bench/common/run_steering.h"
 #include "hosts/win32/saver_process.h"
 #include "hosts/win32/saver_settings.h"
@@ -37,7 +36,6 @@ void storeSettings(int detail) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-    beginFrameLog();
     beginRunSteering(saverWindowSize);
     if (const char* detail = std::getenv("GYROLITH_BENCH_DETAIL")) {
         storeSettings(std::atoi(detail));

@@ -1,12 +1,11 @@
-# Measuring builds for make bench (bench/run.sh), never shipped and left out of the default
-# build: the saver and the Linux hack behind a frame hook, the native frame runner, and the
+# Measuring builds for make bench (bench/run.sh), never shipped nor built by default: the saver
+# and the Linux hack, each its own process behind a frame hook; the native frame runner; the
 # frame counter for the peers.
 set(bench_dir ${CMAKE_SOURCE_DIR}/bench)
 set(bench_log ${bench_dir}/common/frame_log.cpp)
 set(bench_steering ${bench_dir}/common/run_steering.cpp)
 
 if(WIN32)
-  # The saver's own process behind an entry that passes the frame hook in.
   add_executable(gyrolith_bench WIN32 EXCLUDE_FROM_ALL ${bench_dir}/win32/bench_entry.cpp
                  ${bench_log} ${bench_steering} resources/gyrolith.rc)
   set_target_properties(gyrolith_bench PROPERTIES SUFFIX .scr)
@@ -18,7 +17,6 @@ else()
   target_link_libraries(frame_run PRIVATE gyrolith_hosts_common gyrolith_core
                         gyrolith_platform_fake ${glut_window_libraries})
 
-  # The Linux hack's own process behind an entry that passes the frame hook in.
   add_executable(gyrolith_hack_bench EXCLUDE_FROM_ALL ${bench_dir}/linux/hack_bench_entry.cpp
                  ${bench_log} ${bench_steering})
   target_link_libraries(gyrolith_hack_bench PRIVATE gyrolith_x11_host)

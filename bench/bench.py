@@ -99,8 +99,7 @@ def main():
     for key in above:
         say("Above its goal: %s, %s." % key)
     for key in wide:
-        say("FAILED: %s, %s: its repetitions lie more than %.1f %% apart." %
-            (key + (100 * counts.MAX_SPREAD,)))
+        say("FAILED: %s, %s: its repetitions lie too far apart to hold." % key)
     with open(os.path.join(WORK, "results.md"), "w") as f:
         f.write("\n".join(report) + "\n")
     note("results also in build/bench/results.md")
@@ -112,8 +111,8 @@ def stop_everything():
     for process in list(started):
         stop_process(process)
     for b in BUILDS:
-        env = plumbing.wine_environment("", b)
-        subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-k"], env=plumbing.wine_environment("", b),
+                       stderr=subprocess.DEVNULL)
 
 
 if __name__ == "__main__":

@@ -48,13 +48,13 @@ def cases(native_display, hack_display):
     env = dict(ENV, DISPLAY=native_display)
     found = []
     for size in SIZES:
-        dims, frames = "%dx%d" % size, counted_frames(size[0])
-        found.append((size_name(size), "clear only", [FRAME_RUN, "clear", dims], env,
-                      counted_frames(size[0], clear=True)))
-        found += [(size_name(size), frame_name(d, a), [FRAME_RUN, "full", dims, str(d), a], env,
-                   frames) for d in DETAILS for a in ATMOSPHERES]
-        found += [(size_name(size), frame_name(2, "night", p),
-                   [FRAME_RUN, "full", dims, "2", "night", p], env, frames) for p in PASSES]
+        dims = "%dx%d" % size
+        found += [(size_name(size), name, [FRAME_RUN] + args, env,
+                   counted_frames(size[0], args[0] == "clear")) for name, args in
+                  [("clear only", ["clear", dims])] +
+                  [(frame_name(d, a), ["full", dims, str(d), a]) for d in DETAILS
+                   for a in ATMOSPHERES] +
+                  [(frame_name(2, "night", p), ["full", dims, "2", "night", p]) for p in PASSES]]
     hack_env = dict(ENV, DISPLAY=hack_display, GYROLITH_BENCH_SEED=str(BENCH_SEED),
                     GYROLITH_BENCH_ATMOSPHERE="night")
     return found + [(size_name(SIZES[0]), HACK_NAME, [HACK_BENCH, "--root", "--delay", "0"],
@@ -64,11 +64,10 @@ def cases(native_display, hack_display):
 def dumped_count(path):
     """The instructions of a callgrind dump (its "totals:" or "summary:" line)."""
     with open(path) as f:
-        for line in f:
-            match = re.match(r"(?:totals|summary): (\d+)", line)
-            if match:
-                return int(match.group(1))
-    raise RuntimeError("no count in %s" % path)
+        found = re.search(r"^(?:totals|summary): (\d+)", f.read(), re.M)
+    if not found:
+        raise RuntimeError("no count in %s" % path)
+    return int(found.group(1))
 
 
 def count_one(job):
@@ -151,10 +150,9 @@ def tables(results):
            for k in sorted(results, key=lambda k: (-int(k[0].split()[0]), "without" in k[1],
                                                    k[1]))])
 
-    say("Where the frame goes, detail 2 by night, in millions of instructions: each pass is the "
-        "whole frame less the frame with that pass left out (its drawing skipped through the "
-        "run's pass mask, its state calls still made); the rest is the clear, the client's side "
-        "of the swap, the camera, the lights and what the driver does once a frame.")
+    say("Where the frame goes, detail 2 by night, millions of instructions: each pass is the "
+        "frame less the frame with that pass left out (the run's pass mask; its state calls "
+        "still made); the rest is the clear, the client's side of the swap, camera and lights.")
     say()
     whole = [medians[(size_name(s), frame_name(2, "night"))] for s in SIZES]
     parts = [[whole[i] - medians[(size_name(s), frame_name(2, "night", p))]

@@ -69,13 +69,11 @@ def measure(kinds):
 def frame_table(results):
     say("### Wall time per frame")
     say()
-    say("%d x %d. The clear-only frame in ms (natively frame_run's, under Wine the saver's own "
-        "drawing no pass), the median interval between the presented frames of a run of %d "
-        "after %d; then each frame over it, the median of %d repetitions with their lowest and "
-        "highest, (!) where those lie more than %d %% of the median apart. Wall time here "
-        "follows the neighbours as much as the code: a rough guide; the instructions are the "
-        "figure." % (SIZE[0], SIZE[1], FRAMES, WARMUP, REPETITIONS,
-                     round(100 * plumbing.TRUSTED_SPREAD)))
+    say("%d x %d. The clear-only frame in ms (under Wine the saver's own, drawing no pass), the "
+        "median interval of a run of %d frames after %d; then each frame over it, the median of "
+        "%d repetitions, lowest and highest, (!) where those lie more than %d %% apart. It "
+        "follows the neighbours as much as the code: a rough guide beside the instructions." %
+        (SIZE[0], SIZE[1], FRAMES, WARMUP, REPETITIONS, round(100 * plumbing.TRUSTED_SPREAD)))
     say()
 
     def ms(kind, case):

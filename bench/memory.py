@@ -14,7 +14,7 @@ def mib(value):
     return "%.1f MiB" % (value / 1048576.0)
 
 
-def kib(value):
+def kib(value):  # a change
     return "%+.0f KiB" % (value / 1024.0)
 
 
@@ -38,11 +38,10 @@ def wine_growth(wines):
 def memory_tables(peaks, native, wine):
     say("### Memory")
     say()
-    say("Peak resident memory at 1920 x 1080 under Wine (the peak working set, which counts "
-        "Wine's own and Mesa's pages too), medians of the wall-time runs: the saver at detail 2 "
-        "by night, and drawing no pass after its first frame (its pictures, textures and solids "
-        "made all the same); the difference is what drawing the scene keeps (llvmpipe's buffers "
-        "for a scene of many draws):")
+    say("Peak resident memory at 1920 x 1080 under Wine (the peak working set, Wine's and Mesa's "
+        "pages too), medians of the wall-time runs: the saver at detail 2 by night, and drawing "
+        "no pass after its first frame (pictures, textures and solids made all the same); the "
+        "difference is what drawing the scene keeps:")
     say()
     table(["build", "gyrolith /s", "drawing no pass", "difference"],
           [["%s-bit" % b, mib(s), mib(m), mib(s - m)] for b, (s, m) in peaks.items()])

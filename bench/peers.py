@@ -20,8 +20,8 @@ WATCH = 2.0 if QUICK else 6.0
 def swaps(path):
     try:
         with open(path) as f:
-            return int(f.read().strip() or 0)
-    except (OSError, ValueError):
+            return int(f.read())
+    except (OSError, ValueError):  # not yet written
         return 0
 
 
@@ -62,12 +62,11 @@ def measure(display):
 def peers_table(results):
     say("### Beside its peers")
     say()
-    say("Each hack at its defaults on the root window of a 1920 x 1080 screen (the rasteriser's "
-        "threads as Mesa sets them), one at a time, %d interleaved rounds of %.0f s after %.0f "
-        "s: the processors it keeps busy, its frames a second and the processor time a frame, "
-        "the median with the lowest and highest round. Wall-clock figures on a shared machine: "
-        "they follow the neighbours. gyrolith is the shipped hack (build/linux/gyrolith), the "
-        "others XScreenSaver's own." % (ROUNDS, WATCH, SETTLE))
+    say("Each hack at its defaults on the root window of a 1920 x 1080 screen, Mesa's rasteriser "
+        "threads as it sets them, one at a time, %d interleaved rounds of %.0f s after %.0f s: "
+        "the processors it keeps busy, its frames a second and processor time a frame, the "
+        "median, lowest and highest round. Wall-clock figures: they follow the neighbours. "
+        "gyrolith is the shipped hack, the others XScreenSaver's own." % (ROUNDS, WATCH, SETTLE))
     say()
 
     def cell(values, digits):

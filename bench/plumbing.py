@@ -37,8 +37,7 @@ def say(text=""):
     report.append(text)
 
 
-def note(text):
-    """Progress on stderr, kept out of the results."""
+def note(text):  # progress on stderr, kept out of the results
     print("  .. " + text, file=sys.stderr, flush=True)
 
 
@@ -164,8 +163,7 @@ def run(command, env, frames=None, seconds=None, warmup=10, extra=None, windows=
 
 
 def spread(values, digits=2):
-    """The median and, beside it, the minimum and maximum over the repetitions; marked "(!)"
-    when they lie more than TRUSTED_SPREAD of the median apart."""
+    """The median, lowest and highest; "(!)" when those lie more than TRUSTED_SPREAD apart."""
     median, low, high = statistics.median(values), min(values), max(values)
     mark = " (!)" if median and (high - low) / median > TRUSTED_SPREAD else ""
     return "%.*f [%.*f-%.*f]%s" % (digits, median, digits, low, digits, high, mark)

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# make bench: builds the measuring targets (a native build of its own without sanitizers, and
-# the measuring saver of both Windows builds beside the shipped one), checks the result readers,
-# and runs bench/bench.py.
+# make bench: builds the measuring targets (a native build of its own without sanitizers, the
+# measuring saver of both Windows builds), checks the result readers, runs bench/bench.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

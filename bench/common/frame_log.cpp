@@ -55,8 +55,7 @@ long long warmupFrames = 10;
 long long presented = 0;
 long long timedSteps = 0;      // steps of the frames after the first
 std::vector<double> intervals; // milliseconds, after the warm-up
-Clock::time_point first;
-Clock::time_point last;
+Clock::time_point first, last;
 std::vector<long long> markFrames;
 std::vector<std::pair<long long, Memory>> marks;
 std::string outPath;
@@ -67,7 +66,7 @@ double environmentNumber(const char* name, double fallback) {
 }
 
 void writeResults() {
-    std::FILE* out = outPath.empty() ? nullptr : std::fopen(outPath.c_str(), "w");
+    std::FILE* out = std::fopen(outPath.c_str(), "w");
     if (out == nullptr) {
         return;
     }
@@ -76,9 +75,9 @@ void writeResults() {
     const double median = n == 0 ? 0.0 : (intervals[(n - 1) / 2] + intervals[n / 2]) / 2.0;
     const Memory end = memoryNow();
     // From the first presented frame to the last: the frames and steps after the first.
-    std::fprintf(out, "frames=%lld\nseconds=%.6f\ntimed_steps=%lld\n", presented,
-                 std::chrono::duration<double>(last - first).count(), timedSteps);
-    std::fprintf(out, "frame_ms_median=%.4f\n", median);
+    std::fprintf(out, "frames=%lld\nseconds=%.6f\ntimed_steps=%lld\nframe_ms_median=%.4f\n",
+                 presented, std::chrono::duration<double>(last - first).count(), timedSteps,
+                 median);
     std::fprintf(out, "resident=%lld\npeak_resident=%lld\n", end.resident, end.peakResident);
     for (const auto& mark : marks) {
         std::fprintf(out, "mark=%lld %lld %lld %lld\n", mark.first, mark.second.resident,

@@ -9,17 +9,14 @@
 
 #include "core/render/saver_run.h"
 
-// Reads the environment, the frame log's too (frame_log.h). `windowSize` gives the drawing
-// window's size in pixels for a restart.
+// Reads the environment, the frame log's too. `windowSize` gives the window's size for a restart.
 void beginRunSteering(void (*windowSize)(int& width, int& height));
 
-// The measuring programs' hook after each presented frame, with the rendering context current:
-// notes the frame in the log (first, before anything else takes time), then true once the log
-// ends the run, else the restart and the atmosphere.
+// The hook after each presented frame, with the rendering context current: notes the frame in
+// the log first, then true once the log ends the run, else the restart and the atmosphere.
 bool logAndSteer(SaverRun& run, int steps, void* unused);
 
-// With the run's rendering context current: starts `run` afresh as a process start leaves it
-// before setupView, keeping its `detailLevel`, `useLargeTextures` and passes, on `seed` instead
-// of the clock's, with no display lists of the solids; then runs setupView. The textures of an
-// earlier start are the caller's to delete first.
+// With the run's rendering context current: starts `run` afresh as a process start would, on
+// `seed`, keeping its `detailLevel`, `useLargeTextures` and passes. The caller deletes the
+// textures of an earlier start.
 void startFreshRun(SaverRun& run, int width, int height, std::uint32_t seed);

@@ -10,8 +10,7 @@
 
 namespace {
 
-// The viewport is the window's: the hack follows its size.
-void viewportSize(int& width, int& height) {
+void viewportSize(int& width, int& height) { // the window's: the hack follows its size
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     width = viewport[2];

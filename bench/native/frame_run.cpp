@@ -22,15 +22,12 @@
 
 namespace {
 
-// The run the measured frames step and draw.
-SaverRun run;
-
+SaverRun run; // the run the measured frames step and draw
 // The measuring saver is given the same seed: both follow one camera path.
 constexpr std::uint32_t benchSeed = 1;
-
 std::uint32_t clockMs = 0;
 
-int openWindow(int width, int height) {
+void openWindow(int width, int height) {
     int argc = 1;
     char name[] = "frame_run";
     char* argv[] = {name, nullptr};
@@ -38,7 +35,7 @@ int openWindow(int width, int height) {
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowPosition(0, 0);
     glutInitWindowSize(width, height);
-    return glutCreateWindow("frame_run");
+    glutCreateWindow("frame_run");
 }
 
 // A fresh scene as the saver's full-screen run makes it: large pictures, the bench's seed,
@@ -64,8 +61,7 @@ void presentSceneFrame() {
 
 void presentClearFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFlush();
-    glutSwapBuffers();
+    glutSwapBuffers(); // which flushes
 }
 
 int runLogged(void (*present)()) {

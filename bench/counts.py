@@ -1,10 +1,9 @@
 """Instructions per frame, counted by callgrind over the whole process (the program, Mesa and
-the code llvmpipe generates), the rasteriser on the calling thread, the shader disk cache off:
-every run of a case counts alike however loaded the machine. The frame log zeroes the count when
-the warm-up ends and dumps it at the end. The X server's copy of each picture is not counted.
-Natively (frame_run, the fake clock) and the Linux hack's own binary on a root window; the
-repetitions side by side; goals from bench/RESULTS.md.
-"""
+llvmpipe's generated code), the rasteriser on the calling thread, the shader disk cache off, so
+that a run counts alike however loaded the machine: natively (frame_run, the fake clock) and the
+Linux hack's own binary, the repetitions side by side. The frame log starts the count when the
+warm-up ends (before it nothing is instrumented) and dumps it at the end. The X server's copy of
+each picture is not counted. Goals from bench/RESULTS.md."""
 
 import concurrent.futures
 import json
@@ -74,7 +73,8 @@ def count_one(job):
     (size, name, command, env, frames), repetition = job
     out = os.path.join(WORK, "callgrind", "%s-%s-%d" % (size, name, repetition)).replace(" ", "_")
     run(command, env, frames=WARMUP + frames, warmup=WARMUP,
-        prefix=["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out])
+        prefix=["valgrind", "--tool=callgrind", "--instr-atstart=no",
+                "--callgrind-out-file=" + out])
     count = dumped_count(out + ".1")
     os.unlink(out)
     os.unlink(out + ".1")

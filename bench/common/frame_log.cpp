@@ -126,9 +126,10 @@ bool logPresentedFrame(int frameSteps) {
                        (secondsWanted > 0.0 &&
                         std::chrono::duration<double>(now - first).count() >= secondsWanted);
 #ifndef _WIN32
-    // Under callgrind the count holds the frames after the warm-up and nothing of the start or
-    // the end; outside valgrind these do nothing.
+    // Under callgrind the count holds the frames after the warm-up, nothing of the start or the
+    // end (and with --instr-atstart=no what comes before runs uninstrumented); elsewhere nothing.
     if (presented == warmupFrames) {
+        CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
     }
     if (ended) {

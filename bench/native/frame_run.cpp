@@ -2,8 +2,7 @@
 // that every run of a case draws the same frames:
 //   frame_run full WxH DETAIL day|night [PASS]   the saver's frame, with PASS left out if named
 //   frame_run clear WxH                          frames that only clear and swap: the yardstick
-// Each draws frames until frame_log.h's variables end the run; under callgrind the log dumps
-// the count of the frames after the warm-up.
+// Each draws frames until frame_log.h's variables end the run.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -40,8 +40,8 @@ def memory_tables(peaks, native, wine):
     say()
     say("Peak resident memory at 1920 x 1080 under Wine (the peak working set, Wine's and Mesa's "
         "pages too), medians of the wall-time runs: the saver at detail 2 by night, and drawing "
-        "no pass after its first frame (pictures, textures and solids made all the same); the "
-        "difference is what drawing the scene keeps:")
+        "no pass after its first frame (the start and the first frame alike in both, so their "
+        "peaks show what the later frames add):")
     say()
     table(["build", "gyrolith /s", "drawing no pass", "difference"],
           [["%s-bit" % b, mib(s), mib(m), mib(s - m)] for b, (s, m) in peaks.items()])

@@ -39,7 +39,7 @@ make msi          # build/gyrolith-<version>-x64.msi and -x86.msi, the Windows I
 make install      # after make linux: the hack, its settings and licences under PREFIX (/usr/local)
 make uninstall    # remove what make install put in place (the same PREFIX and DESTDIR)
 make reproducible # the .deb, both .scr and both .msi from two fresh clones of HEAD, byte for byte
-make bench        # the frame, start-up, memory and pace figures (bench/RESULTS.md), then a soak
+make bench        # instructions a frame, wall time, memory, pace, peers (bench/RESULTS.md), then a soak
 make soak         # the long soak alone: LONG_SOAK_FRAMES frames (60,000 unless set)
 make format       # clang-format over every C and C++ file
 make clean        # remove the four builds (not build/deps, the packages or the Wine prefixes)
@@ -79,9 +79,10 @@ test: build scripts unit gl fuzz resources wine hack wayland package installer
 test-fresh:
 	@bash scripts/test_fresh.sh
 
-# The project's own scripts.
+# The project's own scripts, and the bench's readers (not the bench: make bench).
 scripts:
 	PYTHONDONTWRITEBYTECODE=1 python3 -m unittest discover -s tests/scripts -p 'test_*.py'
+	PYTHONDONTWRITEBYTECODE=1 python3 -m unittest discover -s bench -p 'test_*.py'
 
 unit:
 	$(LSAN) ./build/native/unit_tests

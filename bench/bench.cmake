@@ -1,37 +1,30 @@
-# Measuring builds for make bench (bench/run.sh), never shipped and left out of the default
-# build: the saver and the Linux hack behind a frame hook, the least programs that only clear
-# and swap beside them, and the native frame runner.
+# Measuring builds for make bench (bench/run.sh), never shipped nor built by default: the saver
+# and the Linux hack, each its own process behind a frame hook; the native frame runner; the
+# frame counter for the peers.
 set(bench_dir ${CMAKE_SOURCE_DIR}/bench)
 set(bench_log ${bench_dir}/common/frame_log.cpp)
-set(bench_steering ${bench_dir}/common/run_steering.cpp ${bench_dir}/common/fresh_run.cpp)
+set(bench_steering ${bench_dir}/common/run_steering.cpp)
 
 if(WIN32)
-  # The saver's own process behind an entry that passes the frame hook in.
   add_executable(gyrolith_bench WIN32 EXCLUDE_FROM_ALL ${bench_dir}/win32/bench_entry.cpp
                  ${bench_log} ${bench_steering} resources/gyrolith.rc)
   set_target_properties(gyrolith_bench PROPERTIES SUFFIX .scr)
   target_link_libraries(gyrolith_bench PRIVATE gyrolith_win32_host psapi ${static_link})
   target_compile_options(gyrolith_bench PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
-
-  add_executable(minimal_gl WIN32 EXCLUDE_FROM_ALL ${bench_dir}/win32/minimal_gl.cpp ${bench_log})
-  target_link_libraries(minimal_gl PRIVATE gyrolith_win32_host psapi ${static_link})
 else()
   add_executable(frame_run EXCLUDE_FROM_ALL ${bench_dir}/native/frame_run.cpp ${bench_log}
                  ${bench_steering})
-  target_link_libraries(frame_run PRIVATE gyrolith_win32_rules gyrolith_hosts_common gyrolith_core gyrolith_platform_fake
-                        ${glut_window_libraries})
+  target_link_libraries(frame_run PRIVATE gyrolith_hosts_common gyrolith_core
+                        gyrolith_platform_fake ${glut_window_libraries})
 
-  # The Linux hack's own process behind an entry that passes the frame hook in; and the least
-  # GLX program beside it.
   add_executable(gyrolith_hack_bench EXCLUDE_FROM_ALL ${bench_dir}/linux/hack_bench_entry.cpp
                  ${bench_log} ${bench_steering})
   target_link_libraries(gyrolith_hack_bench PRIVATE gyrolith_x11_host)
-  add_executable(minimal_glx EXCLUDE_FROM_ALL ${bench_dir}/linux/minimal_glx.cpp ${bench_log}
-                 ${CMAKE_SOURCE_DIR}/hosts/x11/swap_interval.cpp)
-  target_link_libraries(minimal_glx PRIVATE gyrolith_hosts_common OpenGL::GL OpenGL::GLX X11::X11)
+  add_library(swap_count MODULE EXCLUDE_FROM_ALL ${bench_dir}/linux/swap_count.cpp)
+  target_link_libraries(swap_count PRIVATE ${CMAKE_DL_LIBS})
 endif()
 
-foreach(name gyrolith_bench minimal_gl frame_run gyrolith_hack_bench minimal_glx)
+foreach(name gyrolith_bench frame_run gyrolith_hack_bench swap_count)
   if(TARGET ${name})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   endif()

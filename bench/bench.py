@@ -1,45 +1,41 @@
 #!/usr/bin/env python3
-"""make bench: each figure beside its yardstick in the same run, each figure's method in a file
-of its own, the plumbing they share in plumbing.py:
-
-- frame_cost.py: the frame against the least program's clear-only frame, natively, the Linux
-  hack, both Windows builds under Wine; where the frame goes; two monitors against one;
-- instructions.py: the program's own instructions and GL calls per frame (callgrind);
-- startup.py: launch to the first frame under Wine, against minimal_gl.exe;
-- memory.py: peak resident memory against minimal_gl.exe's, and growth over a long run;
-- pace.py: the scene's pace as the shipped saver draws, and the preview's processor time.
-
-bench/run.sh builds what this needs. BENCH_QUICK=1 runs a short version that only shows that
-every step works; its figures mean little. Writes build/bench/results.md.
+"""make bench: each figure's method in a file of its own (counts.py, frame_cost.py, memory.py,
+pace.py, peers.py), what they share in plumbing.py. bench/run.sh builds what this needs.
+BENCH_QUICK=1 only shows that every step works. Writes build/bench/results.md; ends with status
+1 when an instruction figure's repetitions lie too far apart to hold.
 """
 
+import concurrent.futures
 import os
+import shutil
 import signal
 import subprocess
 import sys
 import time
 
+import counts
 import frame_cost
-import instructions
 import memory
 import pace
+import peers
 import plumbing
-import startup
-from plumbing import (BUILDS, FRAME_RUN, HACK_BENCH, MINIMAL_GLX, QUICK, WORK, Wines,
-                      check_counters, driver_of, minimal_of, note, report, saver_of, say,
-                      start_xvfb, started, stop_process)
+from plumbing import (BUILDS, FRAME_RUN, HACK, HACK_BENCH, QUICK, SWAP_COUNT, WORK, Wines,
+                      driver_of, note, report, saver_of, say, start_xvfb, started,
+                      stop_process)
 
 
 def machine_line():
-    cpu = ""
     with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                cpu = line.split(":", 1)[1].strip()
-                break
-    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
-    return "%d cores (%s), load %.1f at the start, Mesa llvmpipe, %s." % (
-        os.cpu_count(), cpu, os.getloadavg()[0], wine)
+        cpu = next((line.split(":", 1)[1].strip() for line in f
+                    if line.startswith("model name")), "")
+
+    def output(*command):
+        return subprocess.run(command, capture_output=True, text=True).stdout.strip()
+
+    return "%d cores (%s), load %.1f at the start, Mesa llvmpipe %s, %s, %s." % (
+        os.cpu_count(), cpu, os.getloadavg()[0],
+        output("dpkg-query", "-W", "-f=${Version}", "libgl1-mesa-dri:amd64"),
+        output("wine", "--version"), output("valgrind", "--version"))
 
 
 def cpu_times():
@@ -51,76 +47,74 @@ def cpu_times():
 
 
 def main():
-    needed = [FRAME_RUN, HACK_BENCH, MINIMAL_GLX] + [
-        f(b) for b in BUILDS for f in (saver_of, minimal_of, driver_of)]
-    for path in needed:
-        if not os.path.exists(path):
-            sys.exit("missing %s: run make bench (bench/run.sh builds it)" % path)
+    needed = [FRAME_RUN, HACK_BENCH, SWAP_COUNT, HACK] + [
+        f(b) for b in BUILDS for f in (saver_of, driver_of)]
+    missing = [p for p in needed if not os.path.exists(p)]
+    if missing:
+        sys.exit("missing %s: run make bench (bench/run.sh builds it)" % " ".join(missing))
+    missing = [p for _, p in peers.PROGRAMS[1:] if not os.path.exists(p)]
+    if missing or not shutil.which("valgrind"):
+        sys.exit("missing %s: run make deps" % " ".join(missing or ["valgrind"]))
     os.makedirs(WORK, exist_ok=True)
     begin = time.time()
     busy_before, stolen_before = cpu_times()
-    check_counters()
-
     say(machine_line() + (" QUICK RUN: the figures mean little." if QUICK else ""))
     say()
-    if plumbing.COUNTERS:
-        say("Hardware counters: perf counts user-space instructions and cycles here.")
-    else:
-        say("Hardware counters: none. %s. Wall time alone." % plumbing.COUNTERS_WHY)
-    say()
 
-    size = frame_cost.SIZE
-    native_display, native_server = start_xvfb(*size)
-    hack_display, hack_server = start_xvfb(*size)
-    wines = Wines(*size)
+    native_display, _ = start_xvfb(*frame_cost.SIZE)
+    workers = max(1, min(12, os.cpu_count() - 3))
+    # The counts hold whatever else runs, and so do the memory figures: side by side.
+    with concurrent.futures.ThreadPoolExecutor(1) as background:
+        counting = background.submit(counts.measure, native_display, workers)
+        native_growth = memory.native_growth(native_display)
+        wines = Wines(1024, 768)
+        try:
+            wine_growth = memory.wine_growth(wines)
+            counted = counting.result()
+            note("%.0f s so far" % (time.time() - begin))
+            paces = pace.pace(wines)
+        finally:
+            wines.stop()
+    wines = Wines(*frame_cost.SIZE)
     try:
-        frames = frame_cost.measure(frame_cost.all_kinds(native_display, hack_display, wines))
-        note("%.0f s so far" % (time.time() - begin))
-        startups = startup.startup(wines)
+        frames = frame_cost.measure(frame_cost.all_kinds(native_display, wines))
     finally:
         wines.stop()
-    stop_process(hack_server)
-    native_growth = memory.native_growth(native_display)
-    note("instructions under callgrind")
-    profiles = instructions.profile_costs(native_display)
-    stop_process(native_server)
     note("%.0f s so far" % (time.time() - begin))
-    wines = Wines(1024, 768)
-    try:
-        paces = pace.pace(wines)
-        wine_growth = memory.wine_growth(wines)
-    finally:
-        wines.stop()
     slow_paces = pace.slow_pace()
+    beside = peers.measure(start_xvfb(*frame_cost.SIZE)[0])
 
-    frame_cost.frame_tables(frames, frame_cost.KIND_NAMES)
-    frame_cost.parts_table(frames)
-    frame_cost.monitors_table(frames)
-    instructions.profile_table(profiles)
-    startup.startup_table(startups, size)
-    peaks = {b: (frame_cost.peak_resident(frames, "wine" + b, frame_cost.full_name(2, "night")),
-                 frame_cost.peak_resident(frames, "wine" + b, frame_cost.YARDSTICK))
+    wide, above = counts.tables(counted)
+    frame_cost.frame_table(frames)
+    peaks = {b: [frame_cost.peak_resident(frames, "wine" + b, c)
+                 for c in (frame_cost.full_name(2, "night"), frame_cost.YARDSTICK)]
              for b in BUILDS}
     memory.memory_tables(peaks, native_growth, wine_growth)
     pace.pace_table(paces)
     pace.slow_table(slow_paces)
-    busy, stolen = cpu_times()
-    busy -= busy_before
-    stolen -= stolen_before
+    peers.peers_table(beside)
+    busy, stolen = (now - before for now, before in zip(cpu_times(), (busy_before,
+                                                                       stolen_before)))
     say("The whole run took %.0f s. The hypervisor kept %.0f %% of the processor time the "
         "machine asked for during it (steal time, /proc/stat)." %
         (time.time() - begin, 100.0 * stolen / max(1, busy + stolen)))
+    for key in above:
+        say("Above its goal: %s, %s." % key)
+    for key in wide:
+        say("FAILED: %s, %s: its repetitions lie too far apart to hold." % key)
     with open(os.path.join(WORK, "results.md"), "w") as f:
         f.write("\n".join(report) + "\n")
     note("results also in build/bench/results.md")
+    if wide:
+        sys.exit(1)
 
 
 def stop_everything():
     for process in list(started):
         stop_process(process)
     for b in BUILDS:
-        env = plumbing.wine_environment("", b)
-        subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-k"], env=plumbing.wine_environment("", b),
+                       stderr=subprocess.DEVNULL)
 
 
 if __name__ == "__main__":

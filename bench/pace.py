@@ -18,8 +18,8 @@ import subprocess
 import tempfile
 import time
 
-from plumbing import (BUILDS, QUICK, WORK, Wines, driver_of, loader, note, run, saver_of,
-                      say, table, windows_path)
+from plumbing import (BUILDS, QUICK, WORK, Wines, driver_of, loader, note, processor_seconds,
+                      run, saver_of, say, table, windows_path)
 
 SECONDS = 3 if QUICK else 10     # of paced frames in each rate run
 WATCH = 2 if QUICK else 6        # seconds of each processor-time sample
@@ -60,13 +60,10 @@ class Driver:
             lines.append(line)
 
     def field(self, lines, tag, key):
-        for line in lines:
-            words = line.split()
-            if words and words[0] == tag:
-                for word in words[1:]:
-                    k, _, v = word.partition("=")
-                    if k == key:
-                        return v
+        for words in (line.split() for line in lines):
+            values = dict(w.partition("=")[::2] for w in words[1:] if words[:1] == [tag])
+            if key in values:
+                return values[key]
         raise RuntimeError("no %s %s in %r" % (tag, key, lines))
 
     def close(self):
@@ -84,28 +81,21 @@ class Driver:
 
 def saver_pid(name):
     """The Unix process of the running program whose command line names `name`."""
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open("/proc/%s/cmdline" % entry, "rb") as f:
-                    if name.encode() in f.read():
-                        return int(entry)
-            except OSError:
-                continue
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                if name.encode() in f.read():
+                    return int(entry)
+        except OSError:
+            continue
     return None
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def cpu_share(pid, seconds):
     """Processors the process kept busy over the next `seconds`."""
-    before, start = cpu_seconds(pid), time.monotonic()
+    before, start = processor_seconds(pid), time.monotonic()
     time.sleep(seconds)
-    return (cpu_seconds(pid) - before) / (time.monotonic() - start)
+    return (processor_seconds(pid) - before) / (time.monotonic() - start)
 
 
 def rates(record):

@@ -1,36 +1,31 @@
-"""What every figure of make bench shares: paths, the report, Xvfb displays, the Wine prefixes
-and servers, measured runs of the programs with their hardware counters, and the formatting of
-medians with their spread. Each figure's method lives in a file of its own; bench.py runs them.
-"""
+"""What the figures of make bench share: paths, the report, Xvfb displays, the Wine prefixes and
+servers, measured runs of the programs, medians with their spread."""
 
-import collections
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORK = os.path.join(TOP, "build", "bench")
 NATIVE = os.path.join(WORK, "native")
 FRAME_RUN = os.path.join(NATIVE, "frame_run")
 HACK_BENCH = os.path.join(NATIVE, "gyrolith_hack_bench")
-MINIMAL_GLX = os.path.join(NATIVE, "minimal_glx")
+SWAP_COUNT = os.path.join(NATIVE, "libswap_count.so")
+HACK = os.path.join(TOP, "build", "linux", "gyrolith")
 # The Windows builds, each in a prefix of its own. Debian's wine wrapper takes the 32-bit loader
 # whenever it is installed, so the 64-bit build gets the 64-bit one.
-BUILDS = collections.OrderedDict([
-    ("32", {"folder": os.path.join(TOP, "build", "win32"), "loader": "wine",
-            "prefix": os.path.join(WORK, "wineprefix"), "arch": "win32"}),
-    ("64", {"folder": os.path.join(TOP, "build", "win64"), "loader": "/usr/lib/wine/wine64",
-            "prefix": os.path.join(WORK, "wineprefix64"), "arch": "win64"}),
-])
+BUILDS = {"32": {"folder": os.path.join(TOP, "build", "win32"), "loader": "wine",
+                 "prefix": os.path.join(WORK, "wineprefix"), "arch": "win32"},
+          "64": {"folder": os.path.join(TOP, "build", "win64"), "loader": "/usr/lib/wine/wine64",
+                 "prefix": os.path.join(WORK, "wineprefix64"), "arch": "win64"}}
 
 QUICK = os.environ.get("BENCH_QUICK") == "1"
 RUN_TIMEOUT = 600  # seconds for any one program run
 BENCH_SEED = 1  # benchSeed of bench/native/frame_run.cpp: every run follows one camera path
-# A median whose spread over the repetitions (maximum less minimum) exceeds this share of it
-# is marked as not to be trusted.
+# A wall-time median whose spread over the repetitions (maximum less minimum) exceeds this share
+# of it is marked as not to be trusted.
 TRUSTED_SPREAD = 0.05
 
 started = []  # Popen of the servers this run started, stopped at the end
@@ -42,24 +37,17 @@ def say(text=""):
     report.append(text)
 
 
-def note(text):
-    """Progress on stderr, kept out of the results."""
+def note(text):  # progress on stderr, kept out of the results
     print("  .. " + text, file=sys.stderr, flush=True)
 
 
-def saver_of(build):
-    return os.path.join(BUILDS[build]["folder"], "gyrolith_bench.scr")
-
-
-def minimal_of(build):
-    return os.path.join(BUILDS[build]["folder"], "minimal_gl.exe")
+def saver_of(build, name="gyrolith_bench.scr"):
+    return os.path.join(BUILDS[build]["folder"], name)
 
 
 def driver_of(build):
-    return os.path.join(BUILDS[build]["folder"], "gyrolith_driver.exe")
+    return saver_of(build, "gyrolith_driver.exe")
 
-
-# ---------------------------------------------------------------- displays and Wine
 
 def start_xvfb(width, height):
     """An Xvfb of its own on a display it picks itself; returns (":N", process)."""
@@ -79,24 +67,22 @@ def start_xvfb(width, height):
 
 
 def stop_process(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
     if process in started:
         started.remove(process)
 
 
 def wine_environment(display, build):
-    env = dict(os.environ)
-    env.update({"WINEPREFIX": BUILDS[build]["prefix"], "WINEARCH": BUILDS[build]["arch"],
-                "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "DISPLAY": display})
-    env.pop("WINELOADER", None)
-    if BUILDS[build]["loader"] != "wine":
-        env["WINELOADER"] = BUILDS[build]["loader"]
+    env = dict(os.environ, WINEPREFIX=BUILDS[build]["prefix"], WINEARCH=BUILDS[build]["arch"],
+               WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display,
+               WINELOADER=BUILDS[build]["loader"])
+    if env["WINELOADER"] == "wine":
+        del env["WINELOADER"]
     return env
 
 
@@ -119,150 +105,68 @@ def start_wine(display, build):
     return env
 
 
-def stop_wine(env):
-    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
-
-
 class Wines:
     """Both builds' wineservers, each on an Xvfb of the size given of its own, so that the two
     prefixes' programs never share one screen's focus (a saver that loses it ends)."""
 
     def __init__(self, width, height):
-        self.servers = []
-        self.envs = {}
-        for build in BUILDS:
-            display, server = start_xvfb(width, height)
-            self.servers.append(server)
-            self.envs[build] = start_wine(display, build)
+        self.servers = [start_xvfb(width, height) for _ in BUILDS]
+        self.envs = {b: start_wine(d, b) for b, (d, _) in zip(BUILDS, self.servers)}
 
     def stop(self):
         for env in self.envs.values():
-            stop_wine(env)
-        for server in self.servers:
+            subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+        for _, server in self.servers:
             stop_process(server)
+
+
+def processor_seconds(pid):
+    """The processor time of a process so far, all its threads (from /proc)."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-# ---------------------------------------------------------------- counters
-
-EVENTS = ["instructions:u", "cycles:u", "task-clock"]
-
-
-def parse_perf(text):
-    """{event: value} from `perf stat -x,` output; None where the event could not be counted.
-    task-clock is in milliseconds of processor time."""
-    values = {}
-    for line in text.splitlines():
-        fields = line.split(",")
-        if len(fields) < 3 or line.startswith("#"):
-            continue
-        value, event = fields[0], fields[2]
-        try:
-            values[event] = float(value)
-        except ValueError:
-            values[event] = None  # "<not supported>", "<not counted>"
-    return values
-
-
-def counters_available():
-    """(True, "") when perf counts user-space instructions and cycles here; else (False, why)."""
-    try:
-        result = subprocess.run(["perf", "stat", "-x,", "-e", ",".join(EVENTS[:2]), "--",
-                                 "true"], capture_output=True, text=True, timeout=60)
-    except FileNotFoundError:
-        return False, "perf is not installed (make deps installs linux-perf)"
-    values = parse_perf(result.stderr)
-    if result.returncode != 0 or any(values.get(e) is None for e in EVENTS[:2]):
-        reason = result.stderr.strip().splitlines()[-1:] or [""]
-        return False, ("perf cannot count instructions:u and cycles:u here (%s; a virtual "
-                       "machine without a virtual PMU, or perf_event_paranoid)" %
-                       (reason[0].strip() or "no counts"))
-    return True, ""
-
-
-COUNTERS, COUNTERS_WHY = (False, "not checked yet")
-
-
-def check_counters():
-    global COUNTERS, COUNTERS_WHY
-    COUNTERS, COUNTERS_WHY = counters_available()
-    return COUNTERS
-
-
-def run(command, env, frames=None, seconds=None, warmup=10, extra=None, windows=False):
-    """Runs a measuring program until its frame log ends it; returns the log's record as a dict,
-    with "counters" from perf (instructions and cycles where they can be had, task-clock) and
-    "launch_unix_us", the moment just before the start."""
+def run(command, env, frames=None, seconds=None, warmup=10, extra=None, windows=False,
+        prefix=()):
+    """Runs a measuring program (behind `prefix`, such as valgrind) until its frame log ends
+    it; returns the log's record as a dict."""
     out = tempfile.NamedTemporaryFile(dir=WORK, prefix="record-", suffix=".txt", delete=False)
     out.close()
     os.unlink(out.name)
-    counts = out.name + ".perf"
-    run_env = dict(env)
-    run_env.update({"GYROLITH_BENCH_WARMUP": str(warmup),
-                    "GYROLITH_BENCH_OUT": windows_path(out.name) if windows else out.name})
-    if frames is not None:
-        run_env["GYROLITH_BENCH_FRAMES"] = str(frames)
-    if seconds is not None:
-        run_env["GYROLITH_BENCH_SECONDS"] = str(seconds)
+    run_env = dict(env, GYROLITH_BENCH_WARMUP=str(warmup),
+                   GYROLITH_BENCH_OUT=windows_path(out.name) if windows else out.name,
+                   GYROLITH_BENCH_FRAMES=str(frames or ""),
+                   GYROLITH_BENCH_SECONDS=str(seconds or ""))
     run_env.update({k: str(v) for k, v in (extra or {}).items()})
-    events = EVENTS if COUNTERS else EVENTS[2:]
-    launch = time.time_ns() // 1000
-    ended = subprocess.run(["perf", "stat", "-x,", "-o", counts, "-e", ",".join(events), "--"]
-                           + command, env=run_env, stdout=subprocess.DEVNULL,
+    ended = subprocess.run(list(prefix) + command, env=run_env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
-    record = {"launch_unix_us": launch, "marks": []}
-    try:
-        with open(out.name) as f:
-            for line in f:
-                key, _, value = line.strip().partition("=")
-                if key == "mark":
-                    record["marks"].append([int(v) for v in value.split()])
-                elif key:
-                    record[key] = float(value) if "." in value else int(value)
-        with open(counts) as f:
-            record["counters"] = parse_perf(f.read())
-    except FileNotFoundError:
+    record = {"marks": []}
+    if not os.path.exists(out.name):
         raise RuntimeError("%s wrote no record (did it start?), exit status %d" %
                            (" ".join(command), ended.returncode))
-    finally:
-        for path in (out.name, counts):
-            if os.path.exists(path):
-                os.unlink(path)
+    with open(out.name) as f:
+        for key, _, value in (line.strip().partition("=") for line in f):
+            if key == "mark":
+                record["marks"].append([int(v) for v in value.split()])
+            elif key:
+                record[key] = float(value) if "." in value else int(value)
+    os.unlink(out.name)
     if frames is not None and record.get("frames", 0) < frames:
         raise RuntimeError("%s presented %s of %d frames" %
                            (" ".join(command), record.get("frames"), frames))
     return record
 
 
-def per_frame(short, long, event):
-    """An event's count per frame: the difference of a long and a short run of the same case,
-    which leaves out what both spend on starting and ending."""
-    a, b = short["counters"].get(event), long["counters"].get(event)
-    if a is None or b is None:
-        return None
-    return (b - a) / (long["frames"] - short["frames"])
-
-
-# ---------------------------------------------------------------- formatting
-
 def spread(values, digits=2):
-    """The median and, beside it, the minimum and maximum over the repetitions; marked "(!)"
-    when they lie more than TRUSTED_SPREAD of the median apart."""
-    values = [v for v in values if v is not None]
-    if not values:
-        return "-"
-    median = statistics.median(values)
-    low, high = min(values), max(values)
+    """The median, lowest and highest; "(!)" when those lie more than TRUSTED_SPREAD apart."""
+    median, low, high = statistics.median(values), min(values), max(values)
     mark = " (!)" if median and (high - low) / median > TRUSTED_SPREAD else ""
     return "%.*f [%.*f-%.*f]%s" % (digits, median, digits, low, digits, high, mark)
-
-
-def median_or_none(values):
-    values = [v for v in values if v is not None]
-    return statistics.median(values) if values else None
 
 
 def table(header, rows):
@@ -272,10 +176,3 @@ def table(header, rows):
         say("| " + " | ".join(str(cell) for cell in row) + " |")
     say()
 
-
-def mib(value):
-    return "%.1f MiB" % (value / 1048576.0)
-
-
-def signed_kib(value):
-    return "%+.0f KiB" % (value / 1024.0)

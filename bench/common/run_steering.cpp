@@ -2,21 +2,25 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
+#include "bench/common/frame_log.h"
 #include "core/render/view_setup.h"
-#include "core/render/frame_passes.h"
-#include "bench/common/fresh_run.h"
+#include "core/scene/random.h"
 #include "platform/gl.h"
 
 namespace {
 
 int wantedDay = -1; // -1: leave the random atmosphere; 0 night; 1 day
+bool drawNothing = false;
 bool restartPending = false;
 std::uint32_t restartSeed = 0;
-bool firstFrame = true;
-unsigned drawnPasses = allFramePasses;
 void (*sizeOfWindow)(int& width, int& height) = nullptr;
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
 
 void restartScene(SaverRun& run) {
     int width = 0;
@@ -29,52 +33,42 @@ void restartScene(SaverRun& run) {
 
 } // namespace
 
-bool passesWithout(const char* name, unsigned& passes) {
-    static const struct {
-        const char* name;
-        FramePass pass;
-    } named[] = {{"floor", FramePass::floor},
-                 {"stage", FramePass::stage},
-                 {"shadow", FramePass::shadow},
-                 {"instrument", FramePass::instrument}};
-    for (const auto& n : named) {
-        if (std::strcmp(n.name, name) == 0) {
-            passes = allFramePasses & ~static_cast<unsigned>(n.pass);
-            return true;
-        }
-    }
-    return false;
+void startFreshRun(SaverRun& run, int width, int height, std::uint32_t seed) {
+    SaverRun fresh;
+    fresh.scene.detailLevel = run.scene.detailLevel;
+    fresh.scene.useLargeTextures = run.scene.useLargeTextures;
+    fresh.passes = run.passes;
+    seedRandom(fresh.random, seed);
+    deleteSolidLists(run.solids);
+    run = fresh;
+    setupView(run, width, height);
 }
 
-bool beginRunSteering(void (*windowSize)(int& width, int& height)) {
+void beginRunSteering(void (*windowSize)(int& width, int& height)) {
+    beginFrameLog();
     sizeOfWindow = windowSize;
-    if (const char* seed = std::getenv("GYROLITH_BENCH_SEED")) {
-        restartPending = true;
-        restartSeed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
-    }
-    if (const char* atmosphere = std::getenv("GYROLITH_BENCH_ATMOSPHERE")) {
-        if (std::strcmp(atmosphere, "day") == 0) {
-            wantedDay = 1;
-        } else if (std::strcmp(atmosphere, "night") == 0) {
-            wantedDay = 0;
-        }
-    }
-    if (const char* left = std::getenv("GYROLITH_BENCH_LEAVE_OUT")) {
-        return passesWithout(left, drawnPasses);
-    }
-    return true;
+    const std::string seed = environment("GYROLITH_BENCH_SEED");
+    restartPending = !seed.empty();
+    restartSeed = static_cast<std::uint32_t>(std::strtoul(seed.c_str(), nullptr, 10));
+    const std::string atmosphere = environment("GYROLITH_BENCH_ATMOSPHERE");
+    wantedDay = atmosphere == "day" ? 1 : (atmosphere == "night" ? 0 : -1);
+    drawNothing = environment("GYROLITH_BENCH_NOTHING") == "1";
 }
 
-void steerRun(SaverRun& run) {
-    run.passes = drawnPasses;
-    if (firstFrame) {
-        firstFrame = false;
-        if (restartPending) {
-            restartScene(run);
-        }
+bool logAndSteer(SaverRun& run, int steps, void*) {
+    if (logPresentedFrame(steps)) {
+        return true;
+    }
+    if (drawNothing) {
+        run.passes = 0;
+    }
+    if (restartPending) {
+        restartPending = false;
+        restartScene(run);
     }
     if (wantedDay >= 0 && run.scene.dayMode != (wantedDay == 1)) {
         // What the Enter key does between two frames.
         toggleDayNight(run.scene);
     }
+    return false;
 }

@@ -2,20 +2,21 @@
 //   GYROLITH_BENCH_SEED        after the first frame, restart the scene as a fresh run on this
 //                              seed would have it, so that runs follow one camera path
 //   GYROLITH_BENCH_ATMOSPHERE  "day" or "night": the atmosphere switched to after the first frame
-//   GYROLITH_BENCH_LEAVE_OUT   a pass of the frame left out: "floor", "stage", "shadow" or
-//                              "instrument" (frame_passes.h)
+//   GYROLITH_BENCH_NOTHING     "1": after the first frame no pass is drawn (the pass mask empty),
+//                              which leaves the saver's own clear and swap: a yardstick
 #pragma once
+#include <cstdint>
 
 #include "core/render/saver_run.h"
 
-// The pass named `name`, as a mask of the passes drawn without it; false for another name.
-bool passesWithout(const char* name, unsigned& passes);
+// Reads the environment, the frame log's too. `windowSize` gives the window's size for a restart.
+void beginRunSteering(void (*windowSize)(int& width, int& height));
 
-// Reads the environment and notes the pass to leave out of every frame after the first; false
-// when it names no pass, so that a misspelt name never passes for the whole frame. `windowSize`
-// gives the drawing window's size in pixels for a restart.
-bool beginRunSteering(void (*windowSize)(int& width, int& height));
+// The hook after each presented frame, with the rendering context current: notes the frame in
+// the log first, then true once the log ends the run, else the restart and the atmosphere.
+bool logAndSteer(SaverRun& run, int steps, void* unused);
 
-// After every presented frame, with the rendering context current: the passes to draw, the
-// restart and the atmosphere.
-void steerRun(SaverRun& run);
+// With the run's rendering context current: starts `run` afresh as a process start would, on
+// `seed`, keeping its `detailLevel`, `useLargeTextures` and passes. The caller deletes the
+// textures of an earlier start.
+void startFreshRun(SaverRun& run, int width, int height, std::uint32_t seed);

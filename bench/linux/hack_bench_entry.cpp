@@ -1,10 +1,8 @@
-// Entry of the measuring Linux hack: the hack's own process (hack_run.h) with a hook after every
-// presented frame that logs the run (frame_log.h), steers it (run_steering.h) and ends it when
-// the log says. Its frames come as fast as they can, one step each: what it measures is a
-// frame's cost.
+// Entry of the measuring Linux hack: the hack's own process (hack_run.h), its frames as fast as
+// they come, one step each, with a hook after each that logs the run (frame_log.h), steers it
+// (run_steering.h) and ends it when the log says.
 #include <cstdio>
 
-#include "bench/common/frame_log.h"
 #include "bench/common/run_steering.h"
 #include "hosts/x11/hack_run.h"
 #include "hosts/posix/process_signals.h"
@@ -12,20 +10,11 @@
 
 namespace {
 
-// The viewport is the window's: the hack follows its size.
-void viewportSize(int& width, int& height) {
+void viewportSize(int& width, int& height) { // the window's: the hack follows its size
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     width = viewport[2];
     height = viewport[3];
-}
-
-bool onFramePresented(SaverRun& run, int steps, void*) {
-    if (logPresentedFrame(steps)) {
-        return true;
-    }
-    steerRun(run);
-    return false;
 }
 
 } // namespace
@@ -35,12 +24,9 @@ int main(int argc, char** argv) {
         std::fputs("gyrolith: cannot set up the process (signals, descriptors)\n", stderr);
         return 1;
     }
-    beginFrameLog();
-    if (!beginRunSteering(viewportSize)) {
-        return 3;
-    }
+    beginRunSteering(viewportSize);
     LoopOptions loop;
     loop.paced = false;
-    loop.afterPresent = onFramePresented;
+    loop.afterPresent = logAndSteer;
     return runHackProcess(argc, argv, loop);
 }

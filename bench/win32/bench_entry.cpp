@@ -1,6 +1,6 @@
-// Entry of the measuring saver: the saver's own process (saver_process.h) with a hook after
-// every presented frame that logs the run (frame_log.h), steers it (run_steering.h) and ends it
-// when the log says. Besides theirs it reads, before the start:
+// Entry of the measuring saver: the saver's own process (saver_process.h) with a hook after each
+// presented frame that logs the run (frame_log.h), steers it (run_steering.h) and ends it when
+// the log says. Besides theirs it reads, before the start:
 //   GYROLITH_BENCH_DETAIL  detail level stored in the settings before the run (0 to 2)
 //   GYROLITH_BENCH_PACED   "1": frames at the scene's pace, as the shipped saver draws them;
 //                          otherwise as fast as they come, one step each, for a frame's cost
@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/common/frame_log.h"
 #include "bench/common/run_steering.h"
 #include "hosts/win32/saver_process.h"
 #include "hosts/win32/saver_settings.h"
@@ -22,15 +21,6 @@ void saverWindowSize(int& width, int& height) {
     GetClientRect(win32Host.window, &client);
     width = client.right - client.left;
     height = client.bottom - client.top;
-}
-
-bool onFramePresented(SaverRun& run, int steps, void*) {
-    // First, so that the moment of the frame is noted before anything below takes time.
-    if (logPresentedFrame(steps)) {
-        return true; // the loop ends; the saver's own end lowers the running state
-    }
-    steerRun(run);
-    return false;
 }
 
 // The stored settings are what the entry reads; mouse control on keeps a stray pointer event
@@ -46,16 +36,13 @@ void storeSettings(int detail) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-    beginFrameLog();
-    if (!beginRunSteering(saverWindowSize)) {
-        return 3;
-    }
+    beginRunSteering(saverWindowSize);
     if (const char* detail = std::getenv("GYROLITH_BENCH_DETAIL")) {
         storeSettings(std::atoi(detail));
     }
     const char* paced = std::getenv("GYROLITH_BENCH_PACED");
     LoopOptions loop;
     loop.paced = paced != nullptr && std::strcmp(paced, "1") == 0;
-    loop.afterPresent = onFramePresented;
+    loop.afterPresent = logAndSteer;
     return runSaverProcess(instance, showCommand, loop);
 }

@@ -51,8 +51,7 @@ help:
 
 deps:
 	@bash scripts/deps.sh
-	@bash scripts/fetch_freeglut_source.sh
-	@bash scripts/fetch_wlroots_protocols.sh
+	@bash scripts/fetch_sources.sh
 
 build: deps native linux win32 win64 msi
 

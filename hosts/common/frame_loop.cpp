@@ -1,6 +1,7 @@
 #include "hosts/common/frame_loop.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "core/scene/random.h"
 #include "core/session.h"
@@ -64,6 +65,8 @@ void runScreensLoop(ScreensLoopHost& host, const LoopOptions& options) {
         // A turn that draws nothing waits until the first screen is due; unseen screens, and
         // none at all, are looked at again as often as unseenLookMicroseconds says.
         std::uint64_t wait = count == 0 ? unseenLookMicroseconds : UINT64_MAX;
+        // Read once, by the first screen that draws: every screen shows the turn's one moment.
+        std::optional<FrameTime> time;
         bool drew = false;
         for (int index = 0; index < count; ++index) {
             LoopScreen& screen = host.screen(index);
@@ -83,8 +86,11 @@ void runScreensLoop(ScreensLoopHost& host, const LoopOptions& options) {
                 }
                 steps = decision.steps;
             }
+            if (!time) {
+                time = frameTimeAt(now);
+            }
             host.beginFrame(index);
-            drawSaverFrame(*screen.run, steps, frameTimeAt(now), *screen.views);
+            drawSaverFrame(*screen.run, steps, *time, *screen.views);
             drew = true;
             if (!host.present(index, now)) {
                 return;

@@ -6,21 +6,9 @@ pkg_check_modules(wayland REQUIRED IMPORTED_TARGET wayland-client wayland-egl eg
 pkg_get_variable(wayland_scanner wayland-scanner wayland_scanner)
 pkg_get_variable(wayland_protocols wayland-protocols pkgdatadir)
 
-# The layer-shell protocol comes from Debian's wlroots source (scripts/fetch_wlroots_protocols.sh
+# The layer-shell protocol comes from Debian's wlroots source (scripts/fetch_sources.sh
 # fetches it), xdg-shell (which its popups name) from wayland-protocols.
-set(GYROLITH_WLROOTS_SOURCE "" CACHE PATH "wlroots' source tree, for its protocol files")
-set(wlroots_source ${GYROLITH_WLROOTS_SOURCE})
-if(NOT wlroots_source)
-  file(GLOB wlroots_trees ${CMAKE_SOURCE_DIR}/build/deps/wlroots-src/wlroots-*/protocol/wlr-layer-shell-unstable-v1.xml)
-  if(wlroots_trees)
-    list(GET wlroots_trees 0 wlroots_source)
-    get_filename_component(wlroots_source ${wlroots_source} DIRECTORY)
-    get_filename_component(wlroots_source ${wlroots_source} DIRECTORY)
-  endif()
-endif()
-if(NOT EXISTS "${wlroots_source}/protocol/wlr-layer-shell-unstable-v1.xml")
-  message(FATAL_ERROR "wlroots' source is missing: run scripts/fetch_wlroots_protocols.sh (make deps does)")
-endif()
+gyrolith_debian_source(wlroots_source wlroots protocol/wlr-layer-shell-unstable-v1.xml)
 
 # The client code of `protocol` (an XML file) in wayland_protocols/, as gyrolith_protocol_<name>.
 set(protocol_dir ${CMAKE_BINARY_DIR}/wayland_protocols)

@@ -7,7 +7,6 @@ import ctypes
 import ctypes.util
 import os
 import pwd
-import random
 import re
 import shutil
 import signal
@@ -20,6 +19,8 @@ import xml.etree.ElementTree as ElementTree
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(TOP, "tests", "wine"))
+sys.path.insert(0, os.path.join(TOP, "tests", "support"))
+from x_displays import free_display_numbers  # noqa: E402
 # The screen helpers are shared.
 from harness import (SWEEP_FRAMES, poll, poll_frames, screenshot,  # noqa: E402
                      wait_first_frame, wait_new_frames)
@@ -204,13 +205,10 @@ class own_server:
         self.arguments = list(arguments)
 
     def __enter__(self):
-        for _ in range(50):
-            number = random.randrange(100, 400)
-            if not os.path.exists("/tmp/.X11-unix/X%d" % number) and \
-                    not os.path.exists("/tmp/.X%d-lock" % number):
-                break
-        else:
+        numbers = free_display_numbers(1)
+        if not numbers:
             raise AssertionError("no free display number")
+        number = numbers[0]
         self.name = ":%d" % number
         self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "640x480x24",
                                         "-nolisten", "tcp"] + self.arguments,

@@ -7,16 +7,18 @@ still. One table of cases over one compositor set-up; every wait polls with a ge
 
 import json
 import os
-import random
 import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(TOP, "tests", "support"))
+from x_displays import free_display_numbers  # noqa: E402
 SHIPPED = os.path.join(TOP, "build", "linux", "gyrolith-wayland")
 FIXED = os.path.join(TOP, "build", "native", "gyrolith_wayland_fixed_clock")
 FIXED_X11 = os.path.join(TOP, "build", "native", "gyrolith_x11_fixed_clock")
@@ -298,11 +300,7 @@ class Xvfb:
         self.screen = f"{width}x{height}x24"
 
     def __enter__(self):
-        for _ in range(20):
-            number = random.randint(100, 399)
-            if os.path.exists(f"/tmp/.X{number}-lock") or \
-                    os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                continue
+        for number in free_display_numbers(20):
             self.process = subprocess.Popen(
                 ["Xvfb", f":{number}", "-screen", "0", self.screen, "-nolisten", "tcp",
                  "-noreset"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

@@ -3,9 +3,11 @@
 find_package(X11 REQUIRED)
 
 set(x11_dir ${CMAKE_SOURCE_DIR}/hosts/x11)
-add_library(gyrolith_x11_rules STATIC ${x11_dir}/rules/window_choice.cpp)
+add_library(gyrolith_x11_rules STATIC ${x11_dir}/rules/hack_options.cpp
+            ${x11_dir}/rules/window_choice.cpp)
 target_link_libraries(gyrolith_x11_rules PUBLIC gyrolith_hosts_common)
-gyrolith_public_headers(gyrolith_x11_rules hosts/x11/rules/window_choice.h)
+gyrolith_public_headers(gyrolith_x11_rules hosts/x11/rules/hack_options.h
+  hosts/x11/rules/window_choice.h)
 
 # The host but its entry, for the shipped hack and its measuring build alike.
 add_library(gyrolith_x11_host STATIC ${x11_dir}/glx_context.cpp ${x11_dir}/hack_run.cpp

@@ -2,7 +2,6 @@
 
 #include <X11/keysym.h>
 
-#include "core/render/view_setup.h"
 #include "core/session.h"
 
 namespace {
@@ -21,10 +20,10 @@ void handleEvent(X11Host& host, const XEvent& event) {
     switch (event.type) {
     case ConfigureNotify:
         if (event.xconfigure.window == host.window &&
-            (event.xconfigure.width != host.width || event.xconfigure.height != host.height)) {
-            host.width = event.xconfigure.width;
-            host.height = event.xconfigure.height;
-            setViewSize(host.run, host.width, host.height);
+            (event.xconfigure.width != host.screen.width || event.xconfigure.height != host.screen.height)) {
+            host.screen.width = event.xconfigure.width;
+            host.screen.height = event.xconfigure.height;
+            resizeSaverRun(host.run, host.screen.width, host.screen.height);
         }
         break;
     case DestroyNotify:

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "hosts/wayland/rules/layer_options.h"
+#include "hosts/x11/rules/hack_options.h"
 
 TEST(LayerOptions, TakesTheHacksOptionsAsTheHackDoes) {
     const std::vector<std::string> given = {"--detail", "low", "-delay", "0", "--fps"};
-    const ParsedHackOptions parsed = parseLayerOptions(given);
+    const ParsedOptions parsed = parseLayerOptions(given);
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ(parsed.options.detailLevel, 0);
     EXPECT_EQ(parsed.options.delayMicroseconds, 0u);
@@ -32,7 +33,7 @@ TEST(LayerOptions, RefusesWithTheHacksMessagesAndRefusesXWindows) {
          "output gets a surface of its own (try --help)"},
     };
     for (const auto& c : cases) {
-        const ParsedHackOptions parsed = parseLayerOptions(c.arguments);
+        const ParsedOptions parsed = parseLayerOptions(c.arguments);
         EXPECT_FALSE(parsed.ok) << c.arguments[0];
         EXPECT_EQ(parsed.error, c.error) << c.arguments[0];
     }

@@ -25,13 +25,8 @@ std::uint32_t seedFromClock() {
     return static_cast<std::uint32_t>(monotonicMicroseconds() / 1000u);
 }
 
-namespace {
-
-const FrameViews plainFrame;
-
-} // namespace
-
 void loopFrames(LoopHost& host, const LoopOptions& options) {
+    const FrameViews plainFrame; // for screens without views of their own
     bool shownOne = false;
     // Every waiting event goes first, then a frame on each screen whose time has come.
     while (host.takeEvents()) {

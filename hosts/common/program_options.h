@@ -39,7 +39,8 @@ struct ParsedOptions {
 };
 
 // arguments: what follows the program name. The program's own options are taken as they come.
-ParsedOptions parseProgramOptions(const Program& program, const std::vector<std::string>& arguments);
+ParsedOptions parseProgramOptions(const Program& program,
+                                  const std::vector<std::string>& arguments);
 
 // The text of --help: the synopsis, the program's lines, then a line or more per option.
 std::string programUsage(const Program& program);

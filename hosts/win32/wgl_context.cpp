@@ -14,15 +14,16 @@ PIXELFORMATDESCRIPTOR saverPixelFormatRequest() {
     return request;
 }
 
-bool setSaverPixelFormat(HDC dc, bool fullScreen) {
+bool setSaverPixelFormat(HWND window, HDC dc, bool fullScreen) {
     PIXELFORMATDESCRIPTOR request = saverPixelFormatRequest();
     int format = ChoosePixelFormat(dc, &request);
     if (format == 0) {
-        failSetUp("ChoosePixelFormat() failed:  Cannot find a suitable pixel format.", fullScreen);
+        failSetUp(window, "ChoosePixelFormat() failed:  Cannot find a suitable pixel format.",
+                  fullScreen);
         return false;
     }
     if (!SetPixelFormat(dc, format, &request)) {
-        failSetUp("SetPixelFormat() failed:  Cannot set format specified.", fullScreen);
+        failSetUp(window, "SetPixelFormat() failed:  Cannot set format specified.", fullScreen);
         return false;
     }
     return true;
@@ -34,13 +35,15 @@ CurrentContext::CurrentContext(HWND window, HDC dc, bool fullScreen)
     HGLRC made = wglCreateContext(dc);
     if (made == nullptr) {
         ReleaseDC(window, dc);
-        failSetUp("wglCreateContext() failed:  Cannot create a rendering context.", fullScreen);
+        failSetUp(window, "wglCreateContext() failed:  Cannot create a rendering context.",
+                  fullScreen);
         return;
     }
     if (!wglMakeCurrent(dc, made)) {
         wglDeleteContext(made);
         ReleaseDC(window, dc);
-        failSetUp("wglMakeCurrent() failed:  Cannot activate the rendering context.", fullScreen);
+        failSetUp(window, "wglMakeCurrent() failed:  Cannot activate the rendering context.",
+                  fullScreen);
         return;
     }
     context = made;

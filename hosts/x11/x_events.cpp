@@ -20,7 +20,8 @@ void handleEvent(X11Host& host, const XEvent& event) {
     switch (event.type) {
     case ConfigureNotify:
         if (event.xconfigure.window == host.window &&
-            (event.xconfigure.width != host.screen.width || event.xconfigure.height != host.screen.height)) {
+            (event.xconfigure.width != host.screen.width ||
+             event.xconfigure.height != host.screen.height)) {
             host.screen.width = event.xconfigure.width;
             host.screen.height = event.xconfigure.height;
             resizeSaverRun(host.run, host.screen.width, host.screen.height);

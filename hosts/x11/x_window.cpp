@@ -82,7 +82,8 @@ XVisualInfo* openHostWindow(X11Host& host, const WindowChoice& choice) {
     host.window = choice.kind == WindowKind::Root ? DefaultRootWindow(host.display)
                                                   : static_cast<Window>(choice.id);
     bool inputOnly = false;
-    visual = visualOfWindow(host.display, host.window, host.screen.width, host.screen.height, inputOnly);
+    visual =
+        visualOfWindow(host.display, host.window, host.screen.width, host.screen.height, inputOnly);
     checkConnection(host.display);
     forgetErrors();
     if (visual == nullptr) {

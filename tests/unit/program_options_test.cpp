@@ -16,7 +16,8 @@ struct Made {
     bool flag = false;
     Program program{"made",
                     "  about it\n",
-                    {{"name", "NAME", "its name", [this](const std::string& value, std::string&) {
+                    {{"name", "NAME", "its name",
+                      [this](const std::string& value, std::string&) {
                           name = value;
                           return true;
                       }},

@@ -14,10 +14,10 @@ bool refuseXWindow(const std::string&, std::string& error) {
 }
 
 // The X hack's window options are known here only to be refused: none is in --help.
-const Program layerProgram{"gyrolith-wayland",
-                           layerAbout,
-                           {{"root", nullptr, nullptr, refuseXWindow},
-                            {"window-id", "ID", nullptr, refuseXWindow}}};
+const Program layerProgram{
+    "gyrolith-wayland",
+    layerAbout,
+    {{"root", nullptr, nullptr, refuseXWindow}, {"window-id", "ID", nullptr, refuseXWindow}}};
 
 } // namespace
 

@@ -8,26 +8,25 @@ const char* const hackAbout =
 
 // The hack's own options, written into `options`.
 Program hackProgram(HackOptions& options) {
-    return Program{
-        "gyrolith",
-        hackAbout,
-        {
-            {"root", nullptr, "draw in $XSCREENSAVER_WINDOW, else the root window",
-             [&options](const std::string&, std::string&) {
-                 options.root = true;
-                 return true;
-             }},
-            {"window-id", "ID", "draw in window ID (decimal or 0x hex)",
-             [&options](const std::string& value, std::string& error) {
-                 if (!parseWindowId(value, options.windowId)) {
-                     error = "--window-id takes a window id in decimal or 0x hex, not " +
-                             quoted(value);
-                     return false;
-                 }
-                 options.hasWindowId = true;
-                 return true;
-             }},
-        }};
+    return Program{"gyrolith",
+                   hackAbout,
+                   {
+                       {"root", nullptr, "draw in $XSCREENSAVER_WINDOW, else the root window",
+                        [&options](const std::string&, std::string&) {
+                            options.root = true;
+                            return true;
+                        }},
+                       {"window-id", "ID", "draw in window ID (decimal or 0x hex)",
+                        [&options](const std::string& value, std::string& error) {
+                            if (!parseWindowId(value, options.windowId)) {
+                                error = "--window-id takes a window id in decimal or 0x hex, not " +
+                                        quoted(value);
+                                return false;
+                            }
+                            options.hasWindowId = true;
+                            return true;
+                        }},
+                   }};
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 # Native build: the portable core against Mesa, the Linux hosts that are on (GYROLITH_X11,
 # GYROLITH_WAYLAND), and the tests, tools and measuring builds (tests/native.cmake, bench/).
-find_package(OpenGL REQUIRED)
+# The core draws through libOpenGL, GLVND's GL without a window system, so that a program that
+# makes its context through EGL links no X library; the X11 hack adds GLX (hosts/x11/x11.cmake).
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+if(NOT OPENGL_glu_LIBRARY)
+  message(FATAL_ERROR "GLU is missing: run make deps")
+endif()
 
 add_library(gyrolith_platform_posix STATIC platform/posix/clock.cpp
             platform/common/embedded_picture_reader.cpp)
@@ -13,7 +19,8 @@ add_library(gyrolith_platform_fake STATIC platform/fake/clock.cpp
 gyrolith_public_headers(gyrolith_platform_fake platform/fake/fake_clock.h)
 target_link_libraries(gyrolith_platform_fake PUBLIC gyrolith_platform_common)
 
-target_link_libraries(gyrolith_core PUBLIC OpenGL::GL OpenGL::GLU m)
+# FindOpenGL's GLU target would bring GLX back in: the library alone.
+target_link_libraries(gyrolith_core PUBLIC OpenGL::OpenGL ${OPENGL_glu_LIBRARY} m)
 
 # What the two Linux programs share that only a POSIX system has: the process and its end
 # signals, the wait on a display connection, the program's entry.

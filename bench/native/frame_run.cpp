@@ -59,7 +59,7 @@ bool logFrame(LoopScreen&, int steps, void*) {
 }
 
 // The loop reads the clock once a frame: frame n is drawn at 16 n ms.
-int runSceneFrames(int width, int height) {
+int drawSceneFrames(int width, int height) {
     setFakeMilliseconds(16);
     setFakeStepPerRead(16);
     NullHost host(&run, width, height);
@@ -76,7 +76,7 @@ void presentClearFrame() {
     glutSwapBuffers(); // which flushes
 }
 
-int runClearFrames() {
+int drawClearFrames() {
     do {
         presentClearFrame();
     } while (!logPresentedFrame(1));
@@ -121,13 +121,13 @@ int main(int argc, char** argv) {
         beginFrameLog();
         openWindow(width, height);
         startScene(width, height, detail, day);
-        return runSceneFrames(width, height);
+        return drawSceneFrames(width, height);
     }
     if (mode == "clear" && argc == 3 && parseSize(argv[2], width, height)) {
         beginFrameLog();
         openWindow(width, height);
         glViewport(0, 0, width, height);
-        return runClearFrames();
+        return drawClearFrames();
     }
     std::fprintf(stderr,
                  "usage: %s full WIDTHxHEIGHT DETAIL day|night [floor|stage|shadow|instrument]\n"

@@ -1,11 +1,10 @@
-// The Wayland host's options: the hack's parser and messages, less what names an X window.
+// The Wayland program's options: the shared parser and messages, less what names an X window.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "hosts/wayland/rules/layer_options.h"
-#include "hosts/x11/rules/hack_options.h"
 
 TEST(LayerOptions, TakesTheHacksOptionsAsTheHackDoes) {
     const std::vector<std::string> given = {"--detail", "low", "-delay", "0", "--fps"};
@@ -22,7 +21,7 @@ TEST(LayerOptions, RefusesWithTheHacksMessagesAndRefusesXWindows) {
         std::vector<std::string> arguments;
         std::string error;
     } cases[] = {
-        {{"--detail", "huge"}, parseHackOptions({"--detail", "huge"}).error},
+        {{"--detail", "huge"}, "--detail takes low, middle or high, not \"huge\""},
         {{"--delay"}, "option --delay needs a value"},
         {{"stray"}, "unexpected argument \"stray\" (try --help)"},
         {{"--root"},

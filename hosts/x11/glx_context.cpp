@@ -1,4 +1,4 @@
-#include "hosts/x11/glx_context.h"
+#include "hosts/x11/x11_host.h"
 
 #include <GL/glx.h>
 

@@ -8,12 +8,10 @@
 #include "core/session.h"
 #include "hosts/posix/process_signals.h"
 #include "hosts/posix/program_main.h"
-#include "hosts/x11/glx_context.h"
 #include "hosts/x11/rules/hack_options.h"
 #include "hosts/x11/rules/window_choice.h"
 #include "hosts/x11/x_connection.h"
-#include "hosts/x11/x_events.h"
-#include "hosts/x11/x_window.h"
+#include "hosts/x11/x11_host.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hosts/x11/x_events.h"
+#include "hosts/x11/x11_host.h"
 
 #include <X11/keysym.h>
 

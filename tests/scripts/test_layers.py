@@ -75,7 +75,7 @@ class LayerTest(unittest.TestCase):
                          ("hosts/posix/process_signals.h", True),
                          ("core/session.h", True),
                          ("core/render/view_setup.h", False),
-                         ("hosts/x11/glx_context.h", False)]:
+                         ("hosts/x11/x11_host.h", False)]:
             self.assertEqual(allowed_by("hosts/wayland/", name), ok, name)
 
 

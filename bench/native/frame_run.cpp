@@ -58,7 +58,7 @@ bool logFrame(LoopScreen&, int steps, void*) {
     return logPresentedFrame(steps);
 }
 
-// The loop reads the clock once a frame: frame n is drawn at 16 n ms.
+// The loop reads the clock once a turn, and unpaced each turn draws: frame n is drawn at 16 n ms.
 int drawSceneFrames(int width, int height) {
     setFakeMilliseconds(16);
     setFakeStepPerRead(16);

@@ -21,14 +21,16 @@ FrameView saverViewAt(int x, int y, int width, int height) {
     return view;
 }
 
-void drawSaverFrame(SaverRun& run, int steps, const FrameTime& time, const FrameViews& views) {
-    // Before the views: each then starts from the same moment, as one frame.
-    advanceSceneSteps(run, steps - 1);
+void drawSaverFrame(SaverRun& run, int steps, const FrameTime& time, const FrameViews& views,
+                    double between) {
+    // Before the views: each then shows the same moment, as one frame.
+    advanceSceneSteps(run, steps > 0 || run.posed ? steps : 1);
+    const StepPose pose = poseBetween(run.previousPose, run.latestPose, between);
     if (views.views.empty()) {
-        renderFrame(run, time);
+        renderPose(run, pose, time);
     } else {
-        renderFrameViews(run, time, views.views.data(), static_cast<int>(views.views.size()),
-                         views.clearGaps);
+        renderPoseViews(run, pose, time, views.views.data(), static_cast<int>(views.views.size()),
+                        views.clearGaps);
     }
 }
 

@@ -29,10 +29,12 @@ void resizeSaverRun(SaverRun& run, int width, int height);
 // bottom left) with the perspective for its own size.
 FrameView saverViewAt(int x, int y, int width, int height);
 
-// A frame after `steps` steps of the scene (at least 1): the motion of all but the last without
-// drawing, then the frame drawn as always at `time`, in the plain window or in each of `views`.
-// Presenting it is the host's.
-void drawSaverFrame(SaverRun& run, int steps, const FrameTime& time, const FrameViews& views);
+// A frame after `steps` steps of the scene, drawn at `time` in the plain window or in each of
+// `views`: the state `between` of the way from the step before the latest (0) to the latest
+// (1, the frame as a frame after those steps always drew it). A run's first frame takes at
+// least one step. Presenting it is the host's.
+void drawSaverFrame(SaverRun& run, int steps, const FrameTime& time, const FrameViews& views,
+                    double between = 1.0);
 
 // A key press: Enter switches day and night in every mode and never closes; another key closes
 // only where `otherKeyCloses` says so. True when the host should close.

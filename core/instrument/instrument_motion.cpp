@@ -23,7 +23,9 @@ void advanceFollowers(GimbalFollower& yaw, GimbalFollower& pitch, const SceneSta
 
 void sampleClock(SceneState& scene, const FrameTime& time) {
     const auto remainder = static_cast<std::uint32_t>(time.milliseconds % spinWrap);
-    scene.spinAngle = static_cast<float>(remainder * static_cast<double>(spinScale) * 0.001);
+    // On a whole millisecond the sum is that millisecond exactly.
+    const double ms = remainder + time.microseconds * 0.001;
+    scene.spinAngle = static_cast<float>(ms * static_cast<double>(spinScale) * 0.001);
 
     if (time.localTime) {
         const LocalTime& now = *time.localTime;

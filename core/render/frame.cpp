@@ -30,36 +30,47 @@ void renderFrame(SaverRun& run, const FrameTime& time) {
     glFlush();
 }
 
+void renderPose(SaverRun& run, const StepPose& pose, const FrameTime& time) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawPose(run, pose, time);
+    glFlush();
+}
+
 void stepFollowers(SaverRun& run) {
     advanceFollowers(run.yawFollower, run.pitchFollower, run.scene);
 }
 
 void drawScene(SaverRun& run, const FrameTime& time) {
-    // The first frame's starting phase is drawn before any use of it.
-    startAnimPhase(run);
-    const CameraView view = advanceCamera(run);
+    const StepPose pose = takeSceneStep(run);
+    drawPose(run, pose, time);
+}
 
+void drawPose(SaverRun& run, const StepPose& pose, const FrameTime& time) {
     glLoadIdentity();
 
     glMatrixMode(GL_PROJECTION);
     restoreSetupPerspective(run);
-    glTranslatef(0.0f, -5.0f, view.pivotDepth);
+    glTranslatef(0.0f, -5.0f, pose.pivotDepth);
     // Tilt about the horizontal axis through (0, 6, 0), the centre of the instrument's rings.
     glTranslatef(0.0f, 6.0f, 0.0f);
-    glRotatef(view.pitch, 1.0f, 0.0f, 0.0f);
+    glRotatef(pose.pitch, 1.0f, 0.0f, 0.0f);
     glTranslatef(0.0f, -6.0f, 0.0f);
 
     glMatrixMode(GL_MODELVIEW);
-    glRotatef(view.yaw, 0.0f, 1.0f, 0.0f);
+    glRotatef(pose.yaw, 0.0f, 1.0f, 0.0f);
 
-    const float turnCentiseconds = turnCentisecondsAt(time.milliseconds);
+    const float turnCentiseconds = turnCentisecondsAt(time);
     sampleClock(run.scene, time);
 
-    const FrameLights lights = setLights(run.scene);
+    const FrameLights lights = setLightsAt(pose.lightPhase);
     drawFloorPass(run.scene, run.passes);
     drawStagePass(run.scene, run.passes, turnCentiseconds);
-    stepFollowers(run);
-    drawShadowPass(run, lights.light0.position);
-    stepFollowers(run);
-    drawInstrumentPass(run);
+    GimbalFollower yaw = run.yawFollower;
+    GimbalFollower pitch = run.pitchFollower;
+    yaw.angle = pose.shadowYaw;
+    pitch.angle = pose.shadowPitch;
+    drawShadowPass(run, lights.light0.position, yaw, pitch);
+    yaw.angle = pose.instrumentYaw;
+    pitch.angle = pose.instrumentPitch;
+    drawInstrumentPass(run, yaw, pitch);
 }

@@ -7,6 +7,12 @@
 
 void renderFrameViews(SaverRun& run, const FrameTime& time, const FrameView* views, int count,
                       bool clearGaps) {
+    const StepPose pose = takeSceneStep(run);
+    renderPoseViews(run, pose, time, views, count, clearGaps);
+}
+
+void renderPoseViews(SaverRun& run, const StepPose& pose, const FrameTime& time,
+                     const FrameView* views, int count, bool clearGaps) {
     if (clearGaps) {
         GLfloat background[4];
         glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
@@ -15,7 +21,7 @@ void renderFrameViews(SaverRun& run, const FrameTime& time, const FrameView* vie
         glClearColor(background[0], background[1], background[2], background[3]);
     }
     // Every view draws from its own copy of the same moment at the same time, so each shows
-    // that moment and the run moves on once per frame, not once per monitor.
+    // that moment with its own perspective.
     const SaverRun moment = run;
     glEnable(GL_SCISSOR_TEST);
     for (int i = 0; i < count; ++i) {
@@ -28,7 +34,7 @@ void renderFrameViews(SaverRun& run, const FrameTime& time, const FrameView* vie
         glViewport(view.x, view.y, view.width, view.height);
         glScissor(view.x, view.y, view.width, view.height);
         std::copy(view.perspective, view.perspective + 16, viewRun.perspective);
-        renderFrame(viewRun, time);
+        renderPose(viewRun, pose, time);
         run = viewRun;
     }
     glDisable(GL_SCISSOR_TEST);

@@ -20,6 +20,11 @@ const GLfloat instrumentEmission[4] = {1.0f, 0.75f, 0.9f, 0.4f}; // the pink cas
 } // namespace
 
 void drawShadowPass(SaverRun& run, const float lightZeroPosition[4]) {
+    drawShadowPass(run, lightZeroPosition, run.yawFollower, run.pitchFollower);
+}
+
+void drawShadowPass(SaverRun& run, const float lightZeroPosition[4], const GimbalFollower& yaw,
+                    const GimbalFollower& pitch) {
     const SceneState& scene = run.scene;
     GLfloat projection[16];
     shadowMatrix(lightZeroPosition, projection);
@@ -43,11 +48,15 @@ void drawShadowPass(SaverRun& run, const float lightZeroPosition[4]) {
     }
     glPushMatrix();
     glMultMatrixf(projection);
-    drawInstrument(scene, run.yawFollower, run.pitchFollower, run.solids);
+    drawInstrument(scene, yaw, pitch, run.solids);
     glPopMatrix();
 }
 
 void drawInstrumentPass(SaverRun& run) {
+    drawInstrumentPass(run, run.yawFollower, run.pitchFollower);
+}
+
+void drawInstrumentPass(SaverRun& run, const GimbalFollower& yaw, const GimbalFollower& pitch) {
     const SceneState& scene = run.scene;
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -66,6 +75,6 @@ void drawInstrumentPass(SaverRun& run) {
     glMaterialfv(GL_FRONT, GL_EMISSION, instrumentEmission);
 
     if (drawsPass(run.passes, FramePass::instrument)) {
-        drawInstrument(scene, run.yawFollower, run.pitchFollower, run.solids);
+        drawInstrument(scene, yaw, pitch, run.solids);
     }
 }

@@ -13,7 +13,11 @@
 // both faces blended (each layer keeps 1 - 0.084245 of the colour beneath); opaque black by
 // night, front faces only and no blending, which draws the same pixels for less.
 void drawShadowPass(SaverRun& run, const float lightZeroPosition[4]);
+// The same with the instrument turned by `yaw` and `pitch` instead of the run's followers.
+void drawShadowPass(SaverRun& run, const float lightZeroPosition[4], const GimbalFollower& yaw,
+                    const GimbalFollower& pitch);
 
 // The lit instrument: depth-tested, culled, textured with envTexture through sphere-map
 // generation, with its own material and light 0's stronger attenuation.
 void drawInstrumentPass(SaverRun& run);
+void drawInstrumentPass(SaverRun& run, const GimbalFollower& yaw, const GimbalFollower& pitch);

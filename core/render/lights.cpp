@@ -59,7 +59,11 @@ SurfaceMaterial slabMaterial(bool day) {
 }
 
 FrameLights setLights(const SceneState& scene) {
-    const FrameLights l = lightsAtPhase(scene.animPhase);
+    return setLightsAt(scene.animPhase);
+}
+
+FrameLights setLightsAt(double phase) {
+    const FrameLights l = lightsAtPhase(phase);
     setLight(GL_LIGHT0, l.light0);
     setLight(GL_LIGHT1, l.light1);
     glEnable(GL_LIGHT1);

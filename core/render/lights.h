@@ -43,6 +43,8 @@ SurfaceMaterial slabMaterial(bool day);
 // attenuations; returns what it gave GL: the shadow is projected along light 0's very
 // position floats (under the yaw-only modelview). Expects the yaw-only modelview.
 FrameLights setLights(const SceneState& scene);
+// The same for the phase `phase`.
+FrameLights setLightsAt(double phase);
 
 // Before the floor: the specular, shininess and diffuse that floor and slabs share, then the
 // floor's emission for scene.dayMode.

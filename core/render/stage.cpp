@@ -105,6 +105,13 @@ float turnCentisecondsAt(std::uint64_t ms) {
     return static_cast<float>(static_cast<double>(ms % 6000000u) * 0.1);
 }
 
+float turnCentisecondsAt(const FrameTime& time) {
+    // On a whole millisecond the sum is that millisecond exactly.
+    const double ms =
+        static_cast<double>(time.milliseconds % 6000000u) + time.microseconds * 0.001;
+    return static_cast<float>(ms * 0.1);
+}
+
 void drawFloorPass(const SceneState& scene, unsigned passes) {
     glBindTexture(GL_TEXTURE_2D, scene.marbleTexture);
     glEnable(GL_CULL_FACE);

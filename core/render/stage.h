@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/scene/frame_time.h"
 #include "core/scene/scene_state.h"
 
 struct BoxVertex {
@@ -31,6 +32,8 @@ void drawBox(float hx, float hy, float hz);
 // frame's millisecond counter.
 // The slab turns by 0.9 x turnCentiseconds degrees, a quarter turn per second.
 float turnCentisecondsAt(std::uint64_t ms);
+// The same at the frame's moment, its microseconds past the millisecond counted.
+float turnCentisecondsAt(const FrameTime& time);
 
 // Binds the marble, sets the floor's pass state and material, and draws 7 x 7 cells of 40
 // units in the plane y = 0 without depth or blending. Expects the yaw-only modelview and

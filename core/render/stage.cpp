@@ -107,8 +107,7 @@ float turnCentisecondsAt(std::uint64_t ms) {
 
 float turnCentisecondsAt(const FrameTime& time) {
     // On a whole millisecond the sum is that millisecond exactly.
-    const double ms =
-        static_cast<double>(time.milliseconds % 6000000u) + time.microseconds * 0.001;
+    const double ms = static_cast<double>(time.milliseconds % 6000000u) + time.microseconds * 0.001;
     return static_cast<float>(ms * 0.1);
 }
 

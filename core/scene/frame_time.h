@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 
 struct FrameTime {
-    std::uint64_t milliseconds = 0;     // the millisecond counter, which never wraps
+    std::uint64_t milliseconds = 0; // the millisecond counter, which never wraps
     // Microseconds past that millisecond (0 to 999), so that what follows the counter moves as
     // evenly as frames come.
     std::uint32_t microseconds = 0;

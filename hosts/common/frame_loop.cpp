@@ -10,6 +10,7 @@
 FrameTime frameTimeAt(std::uint64_t microseconds) {
     FrameTime time;
     time.milliseconds = microseconds / 1000u;
+    time.microseconds = static_cast<std::uint32_t>(microseconds % 1000u);
     LocalTime local{};
     if (localTimeOfDay(local)) {
         time.localTime = local;
@@ -38,7 +39,8 @@ void loopFrames(LoopHost& host, const LoopOptions& options) {
         const auto waitAtMost = [&wait](std::uint64_t until) {
             wait = until < wait ? until : wait;
         };
-        // Read once, by the first screen that draws: every screen shows the turn's one moment.
+        // The local time is read once a turn, by the first screen that draws; each screen's
+        // frame shows its own moment on its cadence.
         std::optional<FrameTime> time;
         bool drew = false;
         for (int index = 0; index < count; ++index) {
@@ -48,26 +50,34 @@ void loopFrames(LoopHost& host, const LoopOptions& options) {
                 continue;
             }
             int steps = 1;
+            double between = 1.0;
+            std::uint64_t moment = now;
             if (options.paced) {
                 if (!host.canBeSeen(index)) {
                     waitAtMost(unseenLookMicroseconds);
                     continue;
                 }
                 screen.pace.leastFrameMicroseconds = options.leastFrameMicroseconds;
+                screen.pace.refreshMillihertz = screen.refreshMillihertz;
                 const PaceDecision decision = nextFrame(screen.pace, now);
-                if (decision.steps == 0) {
+                if (!decision.draw) {
                     const std::uint64_t due = decision.askAgainMicroseconds;
                     waitAtMost(due > now ? due - now : 0);
                     continue;
                 }
                 steps = decision.steps;
+                between = decision.between;
+                moment = decision.momentMicroseconds;
             }
             if (!time) {
                 time = frameTimeAt(now);
             }
+            FrameTime frameTime = *time;
+            frameTime.milliseconds = moment / 1000u;
+            frameTime.microseconds = static_cast<std::uint32_t>(moment % 1000u);
             host.makeCurrent(index);
-            drawSaverFrame(*screen.run, steps, *time,
-                           screen.views != nullptr ? *screen.views : plainFrame);
+            drawSaverFrame(*screen.run, steps, frameTime,
+                           screen.views != nullptr ? *screen.views : plainFrame, between);
             if (options.showFps) {
                 countFpsFrame(screen.fps, now);
                 drawFpsOverlay(screen.fps, screen.width, screen.height);

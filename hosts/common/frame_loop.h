@@ -4,10 +4,10 @@
 // contexts (Wayland's outputs) has one screen each. hosts/null is the smallest host.
 //
 // Each turn the loop takes the host's events, reads the monotonic clock once, and draws every
-// screen that has a run, can be seen and whose pace (frame_pace.h) says a step is due, all at
-// that one moment; a turn that drew nothing waits. After each frame it draws the frame-rate
-// corner where asked, presents, and marks the first frame shown. The loop keeps nothing between
-// runs; the screens and their state are the host's.
+// screen that has a run, can be seen and whose pace (frame_pace.h) says its next frame is due,
+// each at its frame's own moment; a turn that drew nothing waits. After each frame it draws the
+// frame-rate corner where asked, presents, and marks the first frame shown. The loop keeps nothing
+// between runs; the screens and their state are the host's.
 #pragma once
 #include <cstdint>
 
@@ -25,6 +25,9 @@ struct LoopScreen {
     const FrameViews* views = nullptr;
     int width = 0; // pixels, for the frame-rate corner
     int height = 0;
+    // The refresh of the display the screen is on, thousandths of a hertz; 0 while unknown
+    // (taken as 60 Hz). The host sets it as it learns it; the loop gives it to the pace.
+    std::uint64_t refreshMillihertz = 0;
     FramePace pace;
     FpsOverlay fps;
 };
@@ -53,11 +56,12 @@ class LoopHost {
 };
 
 // Called after each presented frame, its context still current, with the steps the scene took
-// for it; true ends the loop. Only measuring builds give one.
+// for it (0 for a frame between steps taken already); true ends the loop. Only measuring
+// builds give one.
 using AfterPresent = bool (*)(LoopScreen& screen, int steps, void* data);
 
 struct LoopOptions {
-    // The least time from one frame of a screen to its next: 0 draws whenever a step is due.
+    // The least time from one frame of a screen to its next: 0 only the pace's own cap.
     std::uint64_t leastFrameMicroseconds = 0;
     // False: a frame of one step on every screen that has a run, whenever the loop turns, seen
     // or not, for what a frame costs. Measuring builds only.

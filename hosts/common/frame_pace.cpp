@@ -2,67 +2,176 @@
 
 namespace {
 
-const std::uint64_t microsecondsPerSecond = 1000000;
+const std::uint64_t ticksPerSecond = ticksPerMicrosecond * 1000000;
+// A refresh up to 1 % (at most half a refresh) fast counts as the rate it is meant to be: a
+// 90 Hz mode is rarely 90.000 Hz.
+const std::uint64_t capToleranceThousandths = 10;
+// Misses that make a cadence one the machine cannot keep, within this many frames.
+const int missesToSlow = 3;
+const int missWindowFrames = 30;
+// After the divisor went up, the faster cadence is tried again after this long, doubled for
+// every time it went up before (up to 32 times): a machine slowed for a while by other work
+// gets its rate back, a slow one pays a few uneven frames seldom.
+const std::uint64_t retryTicks = 30 * ticksPerSecond;
+const int retryDoublingsAtMost = 5;
+// The longest frame interval: one more step than the late steps kept.
+const std::uint64_t mostIntervalTicks = (lateStepsKept + 1) * ticksPerStep;
 
-// Steps due by `now`, the first at the origin: whole numbers of 1/60 s, so that the pace
-// never drifts however long it runs.
-std::uint64_t stepsDueBy(const FramePace& pace, std::uint64_t now) {
-    return (now - pace.originMicroseconds) * sceneStepsPerSecond / microsecondsPerSecond + 1;
+std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) {
+    return (a + b - 1) / b;
 }
 
-// When step number `count` (counting from 0) is due, rounded up to the microsecond.
-std::uint64_t stepTime(const FramePace& pace, std::uint64_t count) {
-    return pace.originMicroseconds +
-           (count * microsecondsPerSecond + sceneStepsPerSecond - 1) / sceneStepsPerSecond;
+std::uint64_t intervalTicks(const FramePace& pace) {
+    return pace.divisor * pace.periodTicks;
 }
 
-// The number of the first step due at or after `moment`.
-std::uint64_t firstStepFrom(const FramePace& pace, std::uint64_t moment) {
-    return ((moment - pace.originMicroseconds) * sceneStepsPerSecond + microsecondsPerSecond - 1) /
-           microsecondsPerSecond;
+// Chooses the divisor anew when the host's refresh or least interval changed (or at the start).
+void chooseCadence(FramePace& pace, std::uint64_t nowTicks) {
+    if (pace.periodTicks != 0 && pace.chosenForRefresh == pace.refreshMillihertz &&
+        pace.chosenForLeast == pace.leastFrameMicroseconds) {
+        return;
+    }
+    pace.chosenForRefresh = pace.refreshMillihertz;
+    pace.chosenForLeast = pace.leastFrameMicroseconds;
+    pace.periodTicks = refreshPeriodTicks(pace.refreshMillihertz);
+    pace.leastDivisor = leastDivisorFor(pace.periodTicks, pace.leastFrameMicroseconds);
+    pace.divisor = pace.leastDivisor;
+    pace.misses = 0;
+    pace.framesSinceFirstMiss = 0;
+    pace.quickestMissTicks = 0;
+    pace.raises = 0;
+    pace.keptSinceTicks = nowTicks;
+}
+
+// Counts a frame, late by a whole slot or not, and moves to a slower cadence when the machine
+// keeps missing, to a faster one when it has kept the slower one long enough.
+void adaptCadence(FramePace& pace, bool missed, std::uint64_t gapTicks, std::uint64_t nowTicks) {
+    if (missed) {
+        ++pace.misses;
+        if (pace.quickestMissTicks == 0 || gapTicks < pace.quickestMissTicks) {
+            pace.quickestMissTicks = gapTicks;
+        }
+    }
+    if (pace.misses > 0 && ++pace.framesSinceFirstMiss > missWindowFrames) {
+        pace.misses = missed ? 1 : 0;
+        pace.framesSinceFirstMiss = 0;
+        pace.quickestMissTicks = missed ? gapTicks : 0;
+    }
+    if (pace.misses >= missesToSlow) {
+        // Straight to the fraction that the quickest of those frames fits in, at least the next
+        // one; a gap of whole refreshes (a swap that waited) is measured long by the wake-up.
+        const std::uint64_t slack = pace.periodTicks / 4;
+        const std::uint64_t gap =
+            pace.quickestMissTicks > slack ? pace.quickestMissTicks - slack : 0;
+        std::uint64_t divisor = ceilDiv(gap, pace.periodTicks);
+        if (divisor <= pace.divisor) {
+            divisor = pace.divisor + 1;
+        }
+        if (divisor * pace.periodTicks <= mostIntervalTicks) {
+            pace.divisor = divisor;
+            ++pace.raises;
+        }
+        pace.misses = 0;
+        pace.framesSinceFirstMiss = 0;
+        pace.quickestMissTicks = 0;
+        pace.keptSinceTicks = nowTicks;
+        return;
+    }
+    if (pace.divisor > pace.leastDivisor && pace.misses == 0) {
+        const int doublings =
+            pace.raises - 1 < retryDoublingsAtMost ? pace.raises - 1 : retryDoublingsAtMost;
+        const std::uint64_t wait = retryTicks << (doublings > 0 ? doublings : 0);
+        if (nowTicks - pace.keptSinceTicks >= wait) {
+            --pace.divisor;
+            pace.keptSinceTicks = nowTicks;
+        }
+    }
+}
+
+// Takes the scene to `sceneTicks` in the decision: the steps it needs and its place between
+// the last two.
+void placeScene(FramePace& pace, PaceDecision& decision) {
+    const std::uint64_t reached = pace.sceneTicks / ticksPerStep + 1; // steps due, the first at 0
+    const std::uint64_t past = pace.sceneTicks % ticksPerStep;
+    // Between two steps the later one is taken already; on a step that step is the latest.
+    const std::uint64_t needed = past == 0 ? reached : reached + 1;
+    decision.steps =
+        static_cast<int>(needed > pace.stepsTaken ? needed - pace.stepsTaken : std::uint64_t{0});
+    if (needed > pace.stepsTaken) {
+        pace.stepsTaken = needed;
+    }
+    decision.between =
+        past == 0 ? 1.0 : static_cast<double>(past) / static_cast<double>(ticksPerStep);
 }
 
 } // namespace
 
-int mostStepsPerFrame(const FramePace& pace) {
-    const std::uint64_t stepLength = microsecondsPerSecond / sceneStepsPerSecond;
-    const std::uint64_t interval = (pace.leastFrameMicroseconds + stepLength - 1) / stepLength;
-    return static_cast<int>((interval > 1 ? interval : 1) + lateStepsKept);
+std::uint64_t refreshPeriodTicks(std::uint64_t refreshMillihertz) {
+    if (refreshMillihertz == 0) {
+        return ticksPerStep;
+    }
+    const std::uint64_t millihertzTicks = ticksPerSecond * 1000;
+    return (millihertzTicks + refreshMillihertz / 2) / refreshMillihertz;
+}
+
+std::uint64_t leastDivisorFor(std::uint64_t periodTicks, std::uint64_t leastFrameMicroseconds) {
+    std::uint64_t least = ticksPerSecond / mostFramesPerSecond;
+    if (leastFrameMicroseconds * ticksPerMicrosecond > least) {
+        least = leastFrameMicroseconds * ticksPerMicrosecond;
+    }
+    // A refresh a hair fast still counts as the rate it is meant to be.
+    std::uint64_t tolerance = least * capToleranceThousandths / 1000;
+    if (tolerance > periodTicks / 2) {
+        tolerance = periodTicks / 2;
+    }
+    std::uint64_t divisor = ceilDiv(least - tolerance, periodTicks);
+    if (divisor < 1) {
+        divisor = 1;
+    }
+    return divisor;
 }
 
 PaceDecision nextFrame(FramePace& pace, std::uint64_t now) {
     PaceDecision decision;
-    if (!pace.started || now < pace.originMicroseconds) {
+    const std::uint64_t nowTicks = now * ticksPerMicrosecond;
+    if (!pace.started || nowTicks < pace.lastAskTicks) {
         // The first frame, or a clock that went back: the pace starts here.
         pace.started = true;
-        pace.originMicroseconds = now;
+        pace.periodTicks = 0;
+        chooseCadence(pace, nowTicks);
+        pace.lastSlotTicks = nowTicks;
+        pace.lastAskTicks = nowTicks;
+        pace.sceneTicks = 0;
         pace.stepsTaken = 1;
-        pace.lastFrameMicroseconds = now;
+        decision.draw = true;
         decision.steps = 1;
+        decision.momentMicroseconds = now;
         return decision;
     }
-    const std::uint64_t due = stepsDueBy(pace, now);
-    // Step times are rounded up, so two of them may lie a microsecond short of an interval
-    // that is a whole number of steps: that microsecond is not waited for.
-    const std::uint64_t least = pace.leastFrameMicroseconds;
-    const std::uint64_t frameAllowed = pace.lastFrameMicroseconds + (least > 0 ? least - 1 : 0);
-    if (due <= pace.stepsTaken || now < frameAllowed) {
-        // The next frame comes with a step: the first due once the interval is over.
-        std::uint64_t next = stepTime(pace, pace.stepsTaken);
-        if (next < frameAllowed) {
-            next = stepTime(pace, firstStepFrom(pace, frameAllowed));
-        }
-        decision.askAgainMicroseconds = next;
+    chooseCadence(pace, nowTicks);
+    const std::uint64_t interval = intervalTicks(pace);
+    const std::uint64_t due = pace.lastSlotTicks + interval;
+    // Half a refresh early still shows at the refresh the frame is for when the display woke
+    // the host; a host woken by its own wait comes on time.
+    const std::uint64_t halfRefresh = pace.periodTicks / 2;
+    const std::uint64_t early = pace.wokenByDisplay ? halfRefresh : 0;
+    if (nowTicks + early < due) {
+        decision.askAgainMicroseconds = ceilDiv(due, ticksPerMicrosecond);
         return decision;
     }
-    const std::uint64_t pending = due - pace.stepsTaken;
-    const std::uint64_t most = static_cast<std::uint64_t>(mostStepsPerFrame(pace));
-    decision.steps = static_cast<int>(pending < most ? pending : most);
-    // Steps beyond the most are dropped, not owed.
-    pace.stepsTaken = due;
-    // The frame counts from its step's time, not from when the host came: a host that wakes a
-    // little late would otherwise miss the next step it may draw at, and draw at a third of
-    // its rate less.
-    pace.lastFrameMicroseconds = stepTime(pace, due - 1);
+    // Slots of the cadence since the last frame's: one when less than half a refresh late.
+    const std::uint64_t slots = 1 + (nowTicks + halfRefresh - due) / interval;
+    const std::uint64_t advance = slots * interval;
+    const std::uint64_t mostAdvance = interval + lateStepsKept * ticksPerStep;
+    // Beyond a quarter of a second late it is a stall, not a slow machine: those steps are
+    // dropped and the cadence stays.
+    const bool stalled = advance > mostAdvance;
+    pace.sceneTicks += stalled ? mostAdvance : advance;
+    adaptCadence(pace, slots > 1 && !stalled, nowTicks - pace.lastAskTicks, nowTicks);
+    pace.lastSlotTicks += advance;
+    pace.lastAskTicks = nowTicks;
+    decision.draw = true;
+    decision.momentMicroseconds = pace.lastSlotTicks / ticksPerMicrosecond;
+    placeScene(pace, decision);
     return decision;
 }

@@ -42,8 +42,10 @@ struct UsageRow {
 
 const char* const sharedUsage[][2] = {
     {"--detail low|middle|high", "tessellation of the instrument (default high)"},
-    {"--delay MICROSECONDS", "least time from one frame to the next (default 16667);\n"
-                             "the scene keeps its pace whatever the frame rate"},
+    {"--delay MICROSECONDS", "least time from one frame to the next (default 0:\n"
+                             "the display's refresh, at most 90 frames a\n"
+                             "second); the scene keeps its pace whatever the\n"
+                             "frame rate"},
     {"--fps", "show the frame rate in a corner"},
     {"--no-fps", "do not (the default)"},
     {"--help", "this text"},

@@ -9,8 +9,8 @@
 #include <vector>
 
 struct SaverOptions {
-    std::int32_t detailLevel = 2;            // 0 low, 1 middle, 2 high
-    std::uint32_t delayMicroseconds = 16667; // least time from one frame's start to the next's
+    std::int32_t detailLevel = 2;        // 0 low, 1 middle, 2 high
+    std::uint32_t delayMicroseconds = 0; // least time from one frame's start to the next's
     bool showFps = false;
     bool help = false;
 };

@@ -70,6 +70,23 @@ TEST_F(FrameLoopGl, DrawsAtTheScenesPaceAndWaitsBetween) {
     EXPECT_EQ(host.firstPresentAt, 1000000u);
 }
 
+TEST_F(FrameLoopGl, OnADisplayOfSeventyFiveHertzFramesComeAtItsRateAndStepsAtTheScenes) {
+    // A clock read every millisecond: 1000 turns are a second, 75 frames, 60 steps, four
+    // frames in five between two steps.
+    setFakeStepPerRead(1);
+    NullHost host(&run, glContextWidth(), glContextHeight());
+    host.only.refreshMillihertz = 75000;
+    host.turnsLeft = 1000;
+    Presented presented;
+    LoopOptions options;
+    options.afterPresent = countPresented;
+    options.afterPresentData = &presented;
+    loopFrames(host, options);
+    EXPECT_NEAR(presented.frames, 75, 1);
+    EXPECT_NEAR(presented.steps, 60, 1);
+    EXPECT_LE(host.longestWait, 1000000u / 75 + 1) << "a wait longer than a frame";
+}
+
 TEST_F(FrameLoopGl, UnseenItDrawsNothingAndLooksAgainNowAndThen) {
     NullHost host(&run, glContextWidth(), glContextHeight());
     host.turnsLeft = 10;

@@ -149,4 +149,55 @@ TEST_F(GoldenFrames, EveryDetailDayAndNightDrawsTheRecordedPixels) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Frames between the steps, as a display of 75 Hz draws them, meet the frames of a run that
+// draws every step: a frame that falls on a step has every pixel of that step's frame, the
+// frame at the start of the way between two steps every pixel of the earlier one, and a frame
+// on the way differs from both.
+TEST_F(GoldenFrames, FramesBetweenStepsMeetTheStepsFramesExactly) {
+    const int w = glContextWidth(), h = glContextHeight();
+    setFakeLocalTime(true, LocalTime{10, 8, 30});
+    setFakeMilliseconds(123457);
+    const FrameTime time = frameTimeNow(); // one moment for all: only the steps differ
+    const auto started = [&](SaverRun& r) {
+        r = SaverRun{};
+        r.scene.useLargeTextures = true;
+        seedRandom(r.random, seedGivingDay(false));
+        setupView(r, w, h);
+    };
+    // Every step drawn, as frame by frame.
+    std::vector<std::vector<unsigned char>> stepFrames;
+    started(run);
+    for (int step = 1; step <= 6; ++step) {
+        renderFrame(run, time);
+        stepFrames.push_back(backBuffer(w, h));
+    }
+    endSceneRun(run);
+
+    started(run);
+    const FrameViews plain;
+    drawSaverFrame(run, 1, time, plain);
+    EXPECT_EQ(backBuffer(w, h), stepFrames[0]) << "the first frame";
+    // Four frames between steps, the fifth on step 5, then the way to step 6.
+    const double places[] = {0.8, 0.6, 0.4, 0.2, 1.0, 0.8};
+    const int steps[] = {1, 1, 1, 1, 0, 1};
+    int taken = 1;
+    for (int i = 0; i < 6; ++i) {
+        taken += steps[i];
+        drawSaverFrame(run, steps[i], time, plain, places[i]);
+        const std::vector<unsigned char> drawn = backBuffer(w, h);
+        if (places[i] == 1.0) {
+            EXPECT_EQ(drawn, stepFrames[taken - 1]) << "on step " << taken;
+        } else {
+            EXPECT_NE(drawn, stepFrames[taken - 1])
+                << "between steps " << taken - 1 << " and " << taken;
+            EXPECT_NE(drawn, stepFrames[taken - 2])
+                << "between steps " << taken - 1 << " and " << taken;
+        }
+    }
+    // At the start of the way from step 5 to step 6: step 5's frame.
+    drawSaverFrame(run, 0, time, plain, 0.0);
+    EXPECT_EQ(backBuffer(w, h), stepFrames[4]);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 } // namespace

@@ -156,3 +156,44 @@ TEST_F(Camera, ZoomShiftsTheDepthOfThePivot) {
 }
 
 } // namespace
+
+namespace {
+
+// A frame between two steps: each value of the pose on the straight way between the two steps'
+// values, the yaws across a rebasing in the later step's turns, and each end exactly its step.
+TEST_F(Camera, APoseBetweenTwoStepsLiesOnTheWayAndEachEndIsItsStep) {
+    run.scene.yawSpeed = 0.2f;
+    run.scene.cameraYaw = 719.9f;
+    run.yawFollower.angle = 720.5f; // resting: within 27 degrees of the yaw
+    const StepPose before = takeSceneStep(run);
+    EXPECT_FLOAT_EQ(before.yaw, 720.1f);
+    EXPECT_EQ(before.yawShift, 0.0);
+    const StepPose after = takeSceneStep(run); // both past 720 degrees: two turns off
+    EXPECT_EQ(after.yawShift, 720.0);
+    EXPECT_NEAR(after.yaw, 0.3f, 1e-4);
+
+    const StepPose half = poseBetween(run.previousPose, run.latestPose, 0.5);
+    EXPECT_NEAR(half.yaw, 0.2, 1e-4);
+    EXPECT_NEAR(half.shadowYaw, 0.5, 1e-4);
+    EXPECT_NEAR(half.instrumentYaw, 0.5, 1e-4);
+    EXPECT_NEAR(half.pitch, (before.pitch + after.pitch) / 2.0, 1e-3);
+    EXPECT_NEAR(half.pivotDepth, (before.pivotDepth + after.pivotDepth) / 2.0, 1e-4);
+    EXPECT_NEAR(half.lightPhase, before.lightPhase + animPhaseStep / 2.0, 1e-9);
+    EXPECT_NEAR(half.shadowPitch, (before.shadowPitch + after.shadowPitch) / 2.0, 1e-3);
+    EXPECT_NEAR(half.instrumentPitch, (before.instrumentPitch + after.instrumentPitch) / 2.0, 1e-3);
+
+    const StepPose latest = poseBetween(run.previousPose, run.latestPose, 1.0);
+    const StepPose previous = poseBetween(run.previousPose, run.latestPose, 0.0);
+    EXPECT_EQ(latest.yaw, after.yaw);
+    EXPECT_EQ(latest.pitch, after.pitch);
+    EXPECT_EQ(latest.lightPhase, after.lightPhase);
+    EXPECT_EQ(latest.instrumentYaw, after.instrumentYaw);
+    // The step before, in the later step's turns.
+    EXPECT_EQ(previous.yaw, before.yaw - 720.0f);
+    EXPECT_EQ(previous.pitch, before.pitch);
+    EXPECT_EQ(previous.pivotDepth, before.pivotDepth);
+    EXPECT_EQ(previous.lightPhase, before.lightPhase);
+    EXPECT_EQ(previous.shadowPitch, before.shadowPitch);
+}
+
+} // namespace

@@ -17,17 +17,17 @@ struct AcceptedCase {
 
 TEST(HackOptions, AcceptedLinesGiveTheirValues) {
     const AcceptedCase cases[] = {
-        {{}, 2, 16667, false, false, 0},
-        {{"--root"}, 2, 16667, false, true, 0},
-        {{"-root", "-detail", "low", "-delay", "0", "-fps"}, 0, 0, true, true, 0},
+        {{}, 2, 0, false, false, 0},
+        {{"--root"}, 2, 0, false, true, 0},
+        {{"-root", "-detail", "low", "-delay", "5000", "-fps"}, 0, 5000, true, true, 0},
         {{"--detail", "middle", "--delay", "10000000"}, 1, 10000000, false, false, 0},
-        {{"--detail", "low", "--detail", "high"}, 2, 16667, false, false, 0},
-        {{"--fps", "--no-fps"}, 2, 16667, false, false, 0},
-        {{"--root", "--window-id", "0x2a00005"}, 2, 16667, false, true, 0x2a00005},
-        {{"-window-id", "44040197"}, 2, 16667, false, false, 44040197},
-        {{"--window-id", "0XFFFFFFFF"}, 2, 16667, false, false, 0xFFFFFFFFu},
-        {{"--window-id", " 12"}, 2, 16667, false, false, 12},
-        {{"--window-id", "\t0x50\n"}, 2, 16667, false, false, 0x50},
+        {{"--detail", "low", "--detail", "high"}, 2, 0, false, false, 0},
+        {{"--fps", "--no-fps"}, 2, 0, false, false, 0},
+        {{"--root", "--window-id", "0x2a00005"}, 2, 0, false, true, 0x2a00005},
+        {{"-window-id", "44040197"}, 2, 0, false, false, 44040197},
+        {{"--window-id", "0XFFFFFFFF"}, 2, 0, false, false, 0xFFFFFFFFu},
+        {{"--window-id", " 12"}, 2, 0, false, false, 12},
+        {{"--window-id", "\t0x50\n"}, 2, 0, false, false, 0x50},
     };
     for (const AcceptedCase& c : cases) {
         const ParsedHackOptions parsed = parseHackOptions(c.arguments);

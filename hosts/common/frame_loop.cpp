@@ -59,6 +59,7 @@ void loopFrames(LoopHost& host, const LoopOptions& options) {
                 }
                 screen.pace.leastFrameMicroseconds = options.leastFrameMicroseconds;
                 screen.pace.refreshMillihertz = screen.refreshMillihertz;
+                screen.pace.wokenByDisplay = screen.wokenByDisplay;
                 const PaceDecision decision = nextFrame(screen.pace, now);
                 if (!decision.draw) {
                     const std::uint64_t due = decision.askAgainMicroseconds;

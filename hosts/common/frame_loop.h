@@ -28,6 +28,8 @@ struct LoopScreen {
     // The refresh of the display the screen is on, thousandths of a hertz; 0 while unknown
     // (taken as 60 Hz). The host sets it as it learns it; the loop gives it to the pace.
     std::uint64_t refreshMillihertz = 0;
+    // Whether the display itself wakes the host for each frame (frame_pace.h).
+    bool wokenByDisplay = false;
     FramePace pace;
     FpsOverlay fps;
 };

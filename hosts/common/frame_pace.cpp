@@ -131,6 +131,32 @@ std::uint64_t leastDivisorFor(std::uint64_t periodTicks, std::uint64_t leastFram
     return divisor;
 }
 
+void frameShownAt(FramePace& pace, std::uint64_t shown) {
+    if (!pace.started || pace.periodTicks == 0) {
+        return;
+    }
+    const std::uint64_t period = pace.periodTicks;
+    const std::uint64_t shownTicks = shown * ticksPerMicrosecond;
+    // Where the frames' moments lie after a refresh, and where they are wanted: an eighth of
+    // a refresh after it, so that a frame drawn then has the rest of its refreshes to be
+    // ready, and the wake-up's jitter never takes it before the refresh.
+    std::uint64_t after = 0;
+    if (pace.lastSlotTicks >= shownTicks) {
+        after = (pace.lastSlotTicks - shownTicks) % period;
+    } else {
+        after = (period - (shownTicks - pace.lastSlotTicks) % period) % period;
+    }
+    const auto error = static_cast<std::int64_t>(after) - static_cast<std::int64_t>(period / 8);
+    const auto half = static_cast<std::int64_t>(period / 2);
+    const std::int64_t wrapped = error >= half ? error - static_cast<std::int64_t>(period) : error;
+    // A little each frame: one late report moves nothing much, a drift is followed.
+    const auto most = static_cast<std::int64_t>(period / 50);
+    std::int64_t correction = wrapped / 8;
+    correction = correction > most ? most : (correction < -most ? -most : correction);
+    pace.lastSlotTicks =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(pace.lastSlotTicks) - correction);
+}
+
 PaceDecision nextFrame(FramePace& pace, std::uint64_t now) {
     PaceDecision decision;
     const std::uint64_t nowTicks = now * ticksPerMicrosecond;

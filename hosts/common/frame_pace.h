@@ -81,3 +81,10 @@ std::uint64_t leastDivisorFor(std::uint64_t periodTicks, std::uint64_t leastFram
 // frames of its cadence goes to the next fraction of the refresh that it keeps, and tries the
 // faster one again now and then.
 PaceDecision nextFrame(FramePace& pace, std::uint64_t now);
+
+// Where the host learns when the display showed its last frame (a swap that waited for the
+// refresh returned, a frame callback or a presentation time came), `shown` in microseconds on
+// the same clock: the frames' moments move a little toward an eighth of a refresh after the
+// refreshes, so that they stay on their refreshes however the reported refresh is off. The
+// scene's advance stays one frame interval a frame.
+void frameShownAt(FramePace& pace, std::uint64_t shown);

@@ -5,6 +5,8 @@
 #include "core/session.h"
 #include "hosts/wayland/egl_display.h"
 #include "hosts/wayland/layer_shell_protocol.h"
+#include "hosts/wayland/output_timing.h"
+#include "platform/clock.h"
 #include "platform/gl.h"
 
 namespace {
@@ -67,6 +69,8 @@ void onFrameDone(void* data, wl_callback* callback, std::uint32_t) {
     auto& screen = *static_cast<WaylandScreen*>(data);
     wl_callback_destroy(callback);
     screen.frame = nullptr;
+    // The compositor asks for the next frame as a refresh begins: the cadence's phase.
+    frameShownAt(screen.loop.pace, monotonicMicroseconds());
 }
 
 const wl_callback_listener frameListener = {onFrameDone};
@@ -101,6 +105,7 @@ bool presentScreen(WaylandHost& host, WaylandScreen& screen) {
     // Asked before the swap's commit, so that it belongs to this frame.
     screen.frame = wl_surface_frame(screen.surface);
     wl_callback_add_listener(screen.frame, &frameListener, &screen);
+    askPresentationFeedback(host, screen);
     if (eglSwapBuffers(host.egl, screen.eglSurface) != EGL_TRUE) {
         // A lost connection is said by the next read; anything else is this failure.
         if (wl_display_get_error(host.display) == 0) {
@@ -129,6 +134,7 @@ void destroyScreen(WaylandHost& host, WaylandScreen& screen) {
         wl_callback_destroy(screen.frame);
         screen.frame = nullptr;
     }
+    dropPresentationFeedback(screen);
     if (screen.layer != nullptr) {
         zwlr_layer_surface_v1_destroy(screen.layer);
         screen.layer = nullptr;

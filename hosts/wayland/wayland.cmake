@@ -25,6 +25,8 @@ endfunction()
 gyrolith_wayland_protocol(wlr-layer-shell-unstable-v1
   ${wlroots_source}/protocol/wlr-layer-shell-unstable-v1.xml)
 gyrolith_wayland_protocol(xdg-shell ${wayland_protocols}/stable/xdg-shell/xdg-shell.xml)
+gyrolith_wayland_protocol(presentation-time
+  ${wayland_protocols}/stable/presentation-time/presentation-time.xml)
 
 set(wayland_dir ${CMAKE_SOURCE_DIR}/hosts/wayland)
 add_library(gyrolith_wayland_rules STATIC ${wayland_dir}/rules/layer_options.cpp)
@@ -34,8 +36,9 @@ gyrolith_public_headers(gyrolith_wayland_rules hosts/wayland/rules/layer_options
 # The host but its entry. It shares the hack's process and signals (hosts/posix) and its
 # options and frame-rate overlay (hosts/common), none of which needs X.
 add_library(gyrolith_wayland_host STATIC ${wayland_dir}/egl_display.cpp ${wayland_dir}/layer_run.cpp
-            ${wayland_dir}/layer_screen.cpp ${wayland_dir}/wl_connection.cpp ${wayland_dir}/wl_input.cpp
-            ${wlr-layer-shell-unstable-v1_sources} ${xdg-shell_sources})
+            ${wayland_dir}/layer_screen.cpp ${wayland_dir}/output_timing.cpp
+            ${wayland_dir}/wl_connection.cpp ${wayland_dir}/wl_input.cpp
+            ${wlr-layer-shell-unstable-v1_sources} ${xdg-shell_sources} ${presentation-time_sources})
 target_include_directories(gyrolith_wayland_host PRIVATE ${protocol_dir})
 target_link_libraries(gyrolith_wayland_host PUBLIC gyrolith_wayland_rules gyrolith_posix_host
                       gyrolith_hosts_common

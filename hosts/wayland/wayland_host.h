@@ -17,6 +17,8 @@
 
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
+struct wp_presentation;
+struct wp_presentation_feedback;
 struct WaylandHost;
 
 // One output and what covers it.
@@ -30,6 +32,9 @@ struct WaylandScreen {
     EGLSurface eglSurface = EGL_NO_SURFACE;
     EGLContext context = EGL_NO_CONTEXT;
     wl_callback* frame = nullptr; // the compositor's ask for the next frame, while it is awaited
+    // How a frame was shown, while awaited; once one said the refresh, the mode's is not taken.
+    struct wp_presentation_feedback* feedback = nullptr;
+    bool refreshFromPresentation = false;
     SaverRun run;
     // The output as the loop sees it: its size, and the run once the first configure has made
     // its context and scene (null before: nothing to draw yet).
@@ -41,6 +46,7 @@ struct WaylandHost {
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
+    wp_presentation* presentation = nullptr; // null where the compositor offers none
     wl_seat* seat = nullptr;
     wl_keyboard* keyboard = nullptr;
     wl_pointer* pointer = nullptr;

@@ -12,6 +12,7 @@
 #include "hosts/wayland/egl_display.h"
 #include "hosts/wayland/layer_shell_protocol.h"
 #include "hosts/wayland/layer_screen.h"
+#include "hosts/wayland/output_timing.h"
 #include "hosts/wayland/wl_input.h"
 #include "hosts/posix/process_signals.h"
 #include "hosts/common/program_options.h"
@@ -33,6 +34,8 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
         host.seat = static_cast<wl_seat*>(
             wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
         watchSeat(host);
+    } else if (kind == "wp_presentation" && host.presentation == nullptr) {
+        bindPresentation(host, registry, name);
     } else if (kind == wl_output_interface.name) {
         auto screen = std::make_unique<WaylandScreen>();
         screen->host = &host;
@@ -40,6 +43,7 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
         screen->output = static_cast<wl_output*>(
             wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 3u)));
         WaylandScreen& added = *screen;
+        watchOutput(added);
         host.screens.push_back(std::move(screen));
         if (host.ready) {
             coverOutput(host, added);
@@ -163,6 +167,7 @@ void closeConnection(WaylandHost& host) {
     host.screens.clear();
     forgetSeat(host);
     endEgl(host);
+    releasePresentation(host);
     if (host.layerShell != nullptr) {
         zwlr_layer_shell_v1_destroy(host.layerShell);
     }

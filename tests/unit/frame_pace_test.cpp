@@ -24,22 +24,25 @@ struct Shown {
 struct Simulated {
     std::vector<Shown> shown; // in the order shown, one a refresh at most
     int frames = 0;
-    int stepsOfLatestOnly = 0; // frames drawn exactly on a step, none between
 };
 
 // A host on a display of `millihertz` whose frames take `cost` microseconds each, asking the
 // pace from `from` for `length`. With `vsync` its present returns at the refresh that shows the
 // frame (as a swap interval of 1 or a frame callback does); without, at once, the frame then
 // shown at the next refresh after it is done. Woken wakeLate after every wait.
+// `truly` is the display's refresh where it differs from the one the host reports. Frames
+// drawn in the first `settle` microseconds are not kept.
 Simulated simulate(FramePace& pace, std::uint64_t millihertz, std::uint64_t cost, bool vsync,
-                   std::uint64_t from, std::uint64_t length) {
-    const double period = 1e9 / static_cast<double>(millihertz); // microseconds
-    const double phase = 3100.0;                                 // the display's first refresh
+                   std::uint64_t from, std::uint64_t length, std::uint64_t truly = 0,
+                   std::uint64_t settle = 0) {
+    const double period = 1e9 / static_cast<double>(truly != 0 ? truly : millihertz); // µs
+    const double phase = 3100.0; // the display's first refresh
     const auto refreshAtOrAfter = [&](double t) {
         return static_cast<std::int64_t>(std::ceil((t - phase) / period));
     };
     Simulated run;
     std::uint64_t taken = 0;
+    std::int64_t lastShown = INT64_MIN;
     std::uint64_t now = from;
     while (now < from + length) {
         pace.refreshMillihertz = millihertz;
@@ -50,25 +53,32 @@ Simulated simulate(FramePace& pace, std::uint64_t millihertz, std::uint64_t cost
             now = decision.askAgainMicroseconds + wakeLate;
             continue;
         }
-        ++run.frames;
         taken += static_cast<std::uint64_t>(decision.steps);
-        if (decision.between == 1.0) {
-            ++run.stepsOfLatestOnly;
-        }
+        const bool kept = now >= from + settle;
+        run.frames += kept ? 1 : 0;
         const double scene = static_cast<double>(taken) - 2.0 + decision.between;
         const double done = static_cast<double>(now + cost);
         std::int64_t refresh = refreshAtOrAfter(done);
-        if (vsync && !run.shown.empty() && refresh <= run.shown.back().refresh) {
-            refresh = run.shown.back().refresh + 1; // one frame a refresh: the swap waits
+        if (vsync && refresh <= lastShown) {
+            refresh = lastShown + 1; // one frame a refresh: the swap waits
         }
         if (!run.shown.empty() && run.shown.back().refresh == refresh) {
             run.shown.back().scene = scene; // the later frame is the one the refresh shows
         } else {
             run.shown.push_back({refresh, scene});
         }
-        now = vsync ? static_cast<std::uint64_t>(phase + static_cast<double>(refresh) * period) +
-                          wakeLate
-                    : now + cost;
+        lastShown = refresh;
+        if (!kept) {
+            run.shown.clear();
+        }
+        if (vsync) {
+            const auto shownAt =
+                static_cast<std::uint64_t>(phase + static_cast<double>(refresh) * period);
+            frameShownAt(pace, shownAt);
+            now = shownAt + wakeLate;
+        } else {
+            now += cost;
+        }
     }
     return run;
 }
@@ -126,8 +136,9 @@ TEST(FramePace, FramesComeAtAnEvenFractionOfTheRefreshAndTheSceneAdvancesEvenly)
         for (const bool vsync : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (vsync ? ", presents wait for the refresh" : ""));
             FramePace pace;
-            simulate(pace, c.millihertz, c.cost, vsync, 1000000, 2000000); // settling
-            const Simulated run = simulate(pace, c.millihertz, c.cost, vsync, 3000000, 9500000);
+            // Frames from 2 s to 11.5 s of the run.
+            const Simulated run =
+                simulate(pace, c.millihertz, c.cost, vsync, 1000000, 11500000, 0, 2000000);
             EXPECT_EQ(pace.divisor, c.divisor);
             const Evenness e = evenness(run.shown);
             EXPECT_EQ(e.leastRefreshes, static_cast<std::int64_t>(c.divisor));
@@ -135,12 +146,26 @@ TEST(FramePace, FramesComeAtAnEvenFractionOfTheRefreshAndTheSceneAdvancesEvenly)
             EXPECT_LE(e.spread, 0.01);
             // The scene keeps real time: 60 steps a second.
             EXPECT_NEAR(e.meanAdvance, 60000.0 / static_cast<double>(c.millihertz), 1e-4);
-            const double seconds = 9.5;
+            const double seconds = 9.5; // of frames kept
             EXPECT_NEAR(run.frames,
                         seconds * static_cast<double>(c.millihertz) / 1000.0 /
                             static_cast<double>(c.divisor),
                         2.0);
         }
+    }
+}
+
+TEST(FramePace, ADisplayWhoseRefreshIsAHairOffTheReportedOneKeepsItsCadence) {
+    // Its own wake-ups keep the frames on its refreshes, minute after minute.
+    for (const std::uint64_t truly : {std::uint64_t{143900}, std::uint64_t{144100}}) {
+        SCOPED_TRACE(truly);
+        FramePace pace;
+        const Simulated run = simulate(pace, 144000, 2000, true, 1000000, 62000000, truly, 2000000);
+        EXPECT_EQ(pace.divisor, 2u);
+        const Evenness e = evenness(run.shown);
+        EXPECT_EQ(e.leastRefreshes, 2);
+        EXPECT_EQ(e.mostRefreshes, 2);
+        EXPECT_LE(e.spread, 0.01);
     }
 }
 
@@ -199,9 +224,8 @@ TEST(FramePace, SlowFramesKeepTheSceneAtItsPace) {
                          " frames a second");
             FramePace pace;
             pace.leastFrameMicroseconds = least;
-            simulate(pace, 60000, 1000000 / perSecond, false, 0, 3000000);
             const Simulated run =
-                simulate(pace, 60000, 1000000 / perSecond, false, 3000000, 10000000);
+                simulate(pace, 60000, 1000000 / perSecond, false, 0, 13000000, 0, 3000000);
             EXPECT_EQ(pace.divisor, (60 + perSecond - 1) / perSecond);
             // Sixty steps a second, none dropped (the ten seconds less one frame between the
             // first frame shown and the last).

@@ -35,6 +35,9 @@ DAY_MS = 2000
 NESTED_SIZE = (480, 360)
 # What "keeps running" watches once the input is shown to have arrived: frames shown meanwhile.
 WATCH_FRAMES = 20
+# The cadence cases: frames before the count begins, and the seconds of frames counted.
+CADENCE_SETTLING = 30
+CADENCE_SECONDS = 3.0
 
 # glvnd unloads Mesa's EGL library at the end, and what that library's globals held then shows
 # to LeakSanitizer as leaks of an unknown module: the Wayland test build ends without the leak
@@ -559,6 +562,43 @@ def case_compositor_gone(compositor):
         "gyrolith-wayland: lost the connection to the Wayland display"], program.messages()
 
 
+def commit_times(program):
+    """When each frame was committed, seconds on the program's clock (WAYLAND_DEBUG's stamps)."""
+    return [float(stamp) / 1000.0 for stamp in re.findall(
+        r"\[\s*(\d+\.\d+)\]\s+-> wl_surface@\d+\.attach\(wl_buffer", program.log())]
+
+
+def case_cadence(compositor, hertz, arguments, least_divisor):
+    """On an output of `hertz`, the frames come at hertz / N, evenly spaced: N the least the
+    rule allows (`least_divisor`), or, on a machine too busy to keep that, a larger one, never
+    an uneven mix."""
+    compositor.swaymsg("--", "output", "HEADLESS-1", "mode", "--custom", f"800x600@{hertz}Hz")
+    poll(lambda: any(o["current_mode"]["refresh"] == hertz * 1000
+                     for o in compositor.swaymsg("-t", "get_outputs")), f"the output at {hertz} Hz")
+    program = compositor.start(SHIPPED, *arguments)
+    # The refresh comes with the output's mode, the cadence settles within a few frames.
+    program.wait_frames(CADENCE_SETTLING, "the first frames")
+    begin = commit_times(program)[-1]
+    poll(lambda: commit_times(program)[-1] - begin >= CADENCE_SECONDS,
+         f"{CADENCE_SECONDS} s of frames")
+    times = [t for t in commit_times(program) if t >= begin]
+    times = [t for t in times if t <= begin + CADENCE_SECONDS]
+    rate = (len(times) - 1) / (times[-1] - times[0])
+    divisor = round(hertz / rate)
+    report = f"{rate:.1f} frames a second on {hertz} Hz {' '.join(arguments)}"
+    assert divisor >= least_divisor, report
+    assert abs(rate - hertz / divisor) <= 0.03 * hertz / divisor, report + ": not hertz / N"
+    # Evenly spaced: within half a refresh of the interval (the headless output's own clock
+    # ticks in whole milliseconds).
+    interval = divisor / hertz
+    intervals = [b - a for a, b in zip(times, times[1:])]
+    uneven = [i for i in intervals if abs(i - interval) > 0.5 / hertz]
+    assert len(uneven) <= 0.05 * len(intervals), \
+        f"{report}: {len(uneven)} of {len(intervals)} intervals off {interval * 1000:.2f} ms: " \
+        + ", ".join(f"{i * 1000:.1f}" for i in uneven[:20])
+    print(f"  {report}: every {divisor} refreshes, {len(uneven)} of {len(intervals)} off")
+
+
 def case_signal(compositor, number, frames=3):
     """After `frames` frames; with none, at once, wherever the start then is."""
     program = compositor.start(SHIPPED)
@@ -597,6 +637,10 @@ CASES = [
     ("SIGHUP ends it by that signal", HEADLESS, case_signal, (signal.SIGHUP,)),
     ("SIGTERM during the start ends it by that signal", HEADLESS, case_signal,
      (signal.SIGTERM, 0)),
+    ("144 Hz: 72 frames a second", ((800, 600),), case_cadence, (144, (), 2)),
+    ("75 Hz: 75 frames a second", ((800, 600),), case_cadence, (75, (), 1)),
+    ("144 Hz with a delay of 20 ms: 48 frames a second", ((800, 600),), case_cadence,
+     (144, ("--delay", "20000"), 3)),
     ("a bad option: the hack's message", HEADLESS, case_refusal,
      ({}, '--detail takes low, middle or high, not "huge"', ("--detail", "huge"))),
 ]

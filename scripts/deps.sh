@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 dpkg-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 libgl1:i386 libglx0:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
-  libgl1-mesa-dri libglx-mesa0 libx11-dev
+  libgl1-mesa-dri libglx-mesa0 libx11-dev libxrandr-dev
   libxinerama1 libxinerama1:i386 libxrandr2 libxrandr2:i386
   xvfb xauth xdotool imagemagick icoutils x11-apps x11-utils x11-xserver-utils xscreensaver
   xscreensaver-gl

@@ -11,6 +11,7 @@ set(lsan_options LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsa
 set(unit_sources
   tests/unit/camera_bits_test.cpp tests/unit/camera_test.cpp tests/unit/clock_test.cpp
   tests/unit/close_rules_test.cpp tests/unit/command_line_test.cpp tests/unit/display_power_test.cpp
+  tests/unit/display_refresh_test.cpp
   tests/unit/followers_test.cpp tests/unit/frame_pace_test.cpp tests/unit/gl_extensions_test.cpp
   tests/unit/lights_test.cpp tests/unit/long_run_test.cpp tests/unit/monitor_layout_test.cpp
   tests/unit/pictures_test.cpp tests/unit/preview_sight_test.cpp tests/unit/program_options_test.cpp

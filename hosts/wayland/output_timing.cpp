@@ -21,8 +21,7 @@ void onMode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int3
             std::int32_t refresh) {
     auto& screen = *static_cast<WaylandScreen*>(data);
     // The presented frames' refresh, once known, is the truer one.
-    if ((flags & WL_OUTPUT_MODE_CURRENT) != 0 && !screen.refreshFromPresentation &&
-        refresh > 0) {
+    if ((flags & WL_OUTPUT_MODE_CURRENT) != 0 && !screen.refreshFromPresentation && refresh > 0) {
         takeRefresh(screen, static_cast<std::uint64_t>(refresh));
     }
 }
@@ -35,8 +34,8 @@ const wl_output_listener outputListener = {onGeometry, onMode, onDone, onScale, 
 
 void onSyncOutput(void*, struct wp_presentation_feedback*, wl_output*) {}
 
-void onPresented(void* data, struct wp_presentation_feedback* feedback, std::uint32_t, std::uint32_t,
-                 std::uint32_t, std::uint32_t refresh, std::uint32_t, std::uint32_t,
+void onPresented(void* data, struct wp_presentation_feedback* feedback, std::uint32_t,
+                 std::uint32_t, std::uint32_t, std::uint32_t refresh, std::uint32_t, std::uint32_t,
                  std::uint32_t) {
     auto& screen = *static_cast<WaylandScreen*>(data);
     wp_presentation_feedback_destroy(feedback);
@@ -58,8 +57,7 @@ void onDiscarded(void* data, struct wp_presentation_feedback* feedback) {
     screen.feedback = nullptr;
 }
 
-const wp_presentation_feedback_listener feedbackListener = {onSyncOutput, onPresented,
-                                                            onDiscarded};
+const wp_presentation_feedback_listener feedbackListener = {onSyncOutput, onPresented, onDiscarded};
 
 } // namespace
 

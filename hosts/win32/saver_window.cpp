@@ -4,6 +4,7 @@
 
 #include "core/session.h"
 #include "hosts/common/frame_loop.h"
+#include "hosts/win32/display_refresh.h"
 #include "hosts/win32/frame_wait.h"
 #include "hosts/win32/monitor_views.h"
 #include "hosts/win32/rules/display_power.h"
@@ -183,6 +184,7 @@ int drawUntilClosed(Win32Host& host, HDC dc, HWND parent, bool fullScreen, const
     host.screen.views = &host.views;
     host.screen.width = place.width;
     host.screen.height = place.height;
+    host.screen.refreshMillihertz = monitorRefreshMillihertz(host.window);
     if (fullScreen) {
         chooseFrameViews(place.screen, host.views);
         host.viewsFollowDisplay = true;

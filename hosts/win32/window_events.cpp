@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "hosts/common/pointer_drag.h"
 #include "hosts/win32/close_protocol.h"
+#include "hosts/win32/display_refresh.h"
 #include "hosts/win32/monitor_views.h"
 #include "hosts/win32/password.h"
 #include "hosts/win32/rules/close_rules.h"
@@ -181,6 +182,7 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         if (host.mode == RunMode::Saver) {
             followDisplayLayout(host);
         }
+        host.screen.refreshMillihertz = monitorRefreshMillihertz(host.window);
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:

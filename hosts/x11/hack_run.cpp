@@ -70,6 +70,7 @@ int showOnX11(const HackOptions& options, const WindowChoice& choice, const Loop
         return 1;
     }
     host.screen.run = &host.run;
+    host.screen.refreshMillihertz = windowRefreshMillihertz(host);
     // The GL library's start may set handlers of its own; ours decide what an error means here.
     takeErrorHandlers();
 

@@ -13,9 +13,10 @@ gyrolith_public_headers(gyrolith_x11_rules hosts/x11/rules/hack_options.h
 # The host but its entry, for the shipped hack and its measuring build alike.
 add_library(gyrolith_x11_host STATIC ${x11_dir}/glx_context.cpp ${x11_dir}/hack_run.cpp
             ${x11_dir}/x_connection.cpp ${x11_dir}/x_events.cpp
-            ${x11_dir}/x_window.cpp)
+            ${x11_dir}/x_refresh.cpp ${x11_dir}/x_window.cpp)
 target_link_libraries(gyrolith_x11_host PUBLIC gyrolith_x11_rules gyrolith_posix_host
-                      gyrolith_hosts_common gyrolith_core gyrolith_platform_posix OpenGL::GLX X11::X11)
+                      gyrolith_hosts_common gyrolith_core gyrolith_platform_posix OpenGL::GLX X11::X11
+                      X11::Xrandr)
 gyrolith_public_headers(gyrolith_x11_host hosts/x11/hack_run.h)
 
 add_executable(gyrolith ${x11_dir}/entry.cpp)

@@ -9,6 +9,8 @@
 
 #include <GL/glx.h>
 
+#include <cstdint>
+
 #include "core/render/saver_run.h"
 #include "hosts/common/frame_loop.h"
 #include "hosts/common/pointer_drag.h"
@@ -40,6 +42,10 @@ XVisualInfo* openHostWindow(X11Host& host, const WindowChoice& choice);
 // A GLX context for host.window from `visual` (freed here), current for the whole show, with
 // the swap interval asked for; false, said on stderr, when there is none.
 bool makeCurrentContext(X11Host& host, XVisualInfo* visual);
+
+// The refresh of the display under the window's centre, thousandths of a hertz (RandR's mode);
+// 0 where the server does not tell.
+std::uint64_t windowRefreshMillihertz(X11Host& host);
 
 // The context released, the window of its own destroyed, the connection closed.
 void tearDown(X11Host& host);

@@ -25,6 +25,8 @@ void handleEvent(X11Host& host, const XEvent& event) {
             host.screen.width = event.xconfigure.width;
             host.screen.height = event.xconfigure.height;
             resizeSaverRun(host.run, host.screen.width, host.screen.height);
+            // A new size may be a new display (a window moved, a mode changed).
+            host.screen.refreshMillihertz = windowRefreshMillihertz(host);
         }
         break;
     case DestroyNotify:

@@ -91,6 +91,7 @@ def main():
              for b in BUILDS}
     memory.memory_tables(peaks, native_growth, wine_growth)
     pace.pace_table(paces)
+    pace.motion_table()
     pace.slow_table(slow_paces)
     peers.peers_table(beside)
     busy, stolen = (now - before for now, before in zip(cpu_times(), (busy_before,

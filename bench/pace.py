@@ -18,7 +18,7 @@ import subprocess
 import tempfile
 import time
 
-from plumbing import (BUILDS, QUICK, WORK, Wines, driver_of, loader, note, processor_seconds,
+from plumbing import (BUILDS, MOTION_TABLE, QUICK, WORK, Wines, driver_of, loader, note, processor_seconds,
                       run, saver_of, say, table, windows_path)
 
 SECONDS = 3 if QUICK else 10     # of paced frames in each rate run
@@ -192,6 +192,20 @@ def slow_table(results):
     table(["build", "/s frames/s", "/s steps/s", "steps, % of 60"], rows)
 
 
+def motion_table():
+    say("The motion on displays of other refreshes: the pace on a simulated display clock "
+        "(frames of 2 ms, each shown at the first refresh after it is drawn, hosts woken 60 us "
+        "late), frames from 2 s to 11.5 s. The step pace draws a frame only when a step is due, "
+        "each of whole steps; the cadence draws at the refresh over the least divisor within "
+        "90 frames a second, each frame between the steps around its moment. Spread: the "
+        "scene's advance per displayed refresh, most less least over the mean.")
+    say()
+    out = subprocess.run([MOTION_TABLE], capture_output=True, text=True, check=True).stdout
+    for line in out.splitlines():
+        say(line)
+    say()
+
+
 def pace_table(results):
     say("### The scene's pace")
     say()
@@ -222,6 +236,7 @@ if __name__ == "__main__":
             wines.stop()
         slow = slow_pace()
         pace_table(paces)
+        motion_table()
         slow_table(slow)
     finally:
         for process in list(plumbing.started):

@@ -13,6 +13,7 @@ NATIVE = os.path.join(WORK, "native")
 FRAME_RUN = os.path.join(NATIVE, "frame_run")
 HACK_BENCH = os.path.join(NATIVE, "gyrolith_hack_bench")
 SWAP_COUNT = os.path.join(NATIVE, "libswap_count.so")
+MOTION_TABLE = os.path.join(NATIVE, "motion_table")
 HACK = os.path.join(TOP, "build", "linux", "gyrolith")
 # The Windows builds, each in a prefix of its own. Debian's wine wrapper takes the 32-bit loader
 # whenever it is installed, so the 64-bit build gets the 64-bit one.

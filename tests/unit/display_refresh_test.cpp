@@ -23,15 +23,14 @@ TEST(DisplayRefresh, AModesTimingGivesItsRefresh) {
         {"nor one without totals", 148500000, 0, 0, false, false, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(modeRefreshMillihertz(c.dotClock, c.hTotal, c.vTotal, c.interlaced,
-                                        c.doubleScan),
+        EXPECT_EQ(modeRefreshMillihertz(c.dotClock, c.hTotal, c.vTotal, c.interlaced, c.doubleScan),
                   c.millihertz)
             << c.what;
     }
 }
 
 TEST(DisplayRefresh, WholeHertzBelowAMultipleOfThirtyAreTheNtscRates) {
-    const std::uint64_t cases[][2] = {{60, 60000},  {59, 59940},  {75, 75000}, {144, 144000},
+    const std::uint64_t cases[][2] = {{60, 60000},   {59, 59940}, {75, 75000}, {144, 144000},
                                       {119, 119880}, {23, 23976}, {29, 29970}, {165, 165000},
                                       {0, 0},        {1, 0}};
     for (const auto& c : cases) {

@@ -76,8 +76,7 @@ Spread spreadOf(const std::vector<Shown>& shown, double seconds) {
             s.pattern.push_back(0);
         }
         if (s.pattern.size() < 6) {
-            s.pattern.push_back(
-                static_cast<int>(std::lround(shown[i].scene - shown[i - 1].scene)));
+            s.pattern.push_back(static_cast<int>(std::lround(shown[i].scene - shown[i - 1].scene)));
         }
     }
     return s;
@@ -85,8 +84,7 @@ Spread spreadOf(const std::vector<Shown>& shown, double seconds) {
 
 // Frames of one pace on a display of `millihertz` from 1 s to 12.5 s, those of the last 9.5 s
 // kept.
-template <typename Ask>
-std::vector<Shown> simulate(std::uint64_t millihertz, Ask ask) {
+template <typename Ask> std::vector<Shown> simulate(std::uint64_t millihertz, Ask ask) {
     const double period = 1e9 / static_cast<double>(millihertz);
     const double phase = 3100.0;
     const std::uint64_t from = 1000000;
@@ -119,33 +117,34 @@ std::vector<Shown> simulate(std::uint64_t millihertz, Ask ask) {
 
 int main() {
     const std::uint64_t displays[] = {50000, 59940, 60000, 75000, 90000, 120000, 144000, 165000};
-    std::printf("| display | step pace: steps a refresh | spread | frames/s shown | cadence: frames/s "
-                "| spread |\n|---|---|---|---|---|---|\n");
+    std::printf(
+        "| display | step pace: steps a refresh | spread | frames/s shown | cadence: frames/s "
+        "| spread |\n|---|---|---|---|---|---|\n");
     for (const std::uint64_t millihertz : displays) {
         StepPace before;
         std::uint64_t beforeTaken = 0;
-        const Spread old = spreadOf(
-            simulate(millihertz,
-                     [&](std::uint64_t now, double& scene, std::uint64_t& askAgain) {
-                         const int steps = stepPaceFrame(before, now, askAgain);
-                         beforeTaken += static_cast<std::uint64_t>(steps);
-                         scene = static_cast<double>(beforeTaken);
-                         return steps > 0;
-                     }),
-            9.5);
+        const Spread old =
+            spreadOf(simulate(millihertz,
+                              [&](std::uint64_t now, double& scene, std::uint64_t& askAgain) {
+                                  const int steps = stepPaceFrame(before, now, askAgain);
+                                  beforeTaken += static_cast<std::uint64_t>(steps);
+                                  scene = static_cast<double>(beforeTaken);
+                                  return steps > 0;
+                              }),
+                     9.5);
         FramePace pace;
         pace.refreshMillihertz = millihertz;
         std::uint64_t taken = 0;
-        const Spread now = spreadOf(
-            simulate(millihertz,
-                     [&](std::uint64_t at, double& scene, std::uint64_t& askAgain) {
-                         const PaceDecision d = nextFrame(pace, at);
-                         askAgain = d.askAgainMicroseconds;
-                         taken += static_cast<std::uint64_t>(d.steps);
-                         scene = static_cast<double>(taken) - 2.0 + d.between;
-                         return d.draw;
-                     }),
-            9.5);
+        const Spread now =
+            spreadOf(simulate(millihertz,
+                              [&](std::uint64_t at, double& scene, std::uint64_t& askAgain) {
+                                  const PaceDecision d = nextFrame(pace, at);
+                                  askAgain = d.askAgainMicroseconds;
+                                  taken += static_cast<std::uint64_t>(d.steps);
+                                  scene = static_cast<double>(taken) - 2.0 + d.between;
+                                  return d.draw;
+                              }),
+                     9.5);
         std::printf("| %.2f Hz | ", static_cast<double>(millihertz) / 1000.0);
         for (std::size_t i = 0; i < old.pattern.size(); ++i) {
             std::printf("%s%d", i > 0 ? "," : "", old.pattern[i]);

@@ -1,6 +1,6 @@
 #include "hosts/wayland/output_timing.h"
 
-#include "presentation-time-client-protocol.h"
+#include <presentation-time-client-protocol.h>
 
 namespace {
 

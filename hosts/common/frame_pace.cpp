@@ -177,10 +177,12 @@ PaceDecision nextFrame(FramePace& pace, std::uint64_t now) {
     chooseCadence(pace, nowTicks);
     const std::uint64_t interval = intervalTicks(pace);
     const std::uint64_t due = pace.lastSlotTicks + interval;
-    // Half a refresh early still shows at the refresh the frame is for when the display woke
-    // the host; a host woken by its own wait comes on time.
+    // Frames' moments lie an eighth of a refresh after the refreshes (frameShownAt): woken by
+    // the display at its refresh, the host draws at once, for the next refresh, and a quarter
+    // of a refresh early is early enough for that. A host woken by its own wait comes on time,
+    // with the rest of the refresh to draw in.
     const std::uint64_t halfRefresh = pace.periodTicks / 2;
-    const std::uint64_t early = pace.wokenByDisplay ? halfRefresh : 0;
+    const std::uint64_t early = pace.wokenByDisplay ? pace.periodTicks / 4 : 0;
     if (nowTicks + early < due) {
         decision.askAgainMicroseconds = ceilDiv(due, ticksPerMicrosecond);
         return decision;

@@ -31,7 +31,7 @@ struct FramePace {
     // The display's refresh, thousandths of a hertz; 0 while unknown, taken as 60 Hz.
     std::uint64_t refreshMillihertz = 0;
     // Whether the display itself wakes the host (a frame callback, a swap that waits for the
-    // refresh): then a frame asked for up to half a refresh early is drawn at once, for the
+    // refresh): then a frame asked for up to a quarter of a refresh early is drawn at once, for the
     // refresh it is meant for. Otherwise the host is told when and comes then.
     bool wokenByDisplay = false;
 
@@ -75,8 +75,8 @@ std::uint64_t leastDivisorFor(std::uint64_t periodTicks, std::uint64_t leastFram
 
 // Asked whenever the host could draw, `now` in microseconds on a monotonic clock. The first
 // call draws at once with one step. Later calls draw once the next frame's moment has come
-// (or is within half a refresh, wokenByDisplay), taking the steps the scene needs by then: every
-// frame slot passed since the last frame moves the scene on by one frame interval, up to
+// (or is within a quarter of a refresh, wokenByDisplay), taking the steps the scene needs by then:
+// every frame slot passed since the last frame moves the scene on by one frame interval, up to
 // lateStepsKept steps more than one interval; a longer stall is dropped. A machine that misses
 // frames of its cadence goes to the next fraction of the refresh that it keeps, and tries the
 // faster one again now and then.

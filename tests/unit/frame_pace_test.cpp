@@ -261,10 +261,10 @@ TEST(FramePace, TheFirstFrameIsAtOnceWithOneStepThenTheNextIsAwaited) {
     EXPECT_TRUE(next.draw);
     EXPECT_EQ(next.steps, 1);
     EXPECT_EQ(next.momentMicroseconds, 1000u + 16666u);
-    // Woken by the display, half a refresh early is early enough.
+    // Woken by the display, a quarter of a refresh early is early enough.
     pace.wokenByDisplay = true;
-    EXPECT_FALSE(nextFrame(pace, 1000 + 33333 - 8333 - 1).draw);
-    const PaceDecision woken = nextFrame(pace, 1000 + 33333 - 8333);
+    EXPECT_FALSE(nextFrame(pace, 1000 + 33333 - 4166 - 1).draw);
+    const PaceDecision woken = nextFrame(pace, 1000 + 33333 - 4166);
     EXPECT_TRUE(woken.draw);
     EXPECT_EQ(woken.momentMicroseconds, 1000u + 33333u);
 }

@@ -562,34 +562,45 @@ def case_compositor_gone(compositor):
         "gyrolith-wayland: lost the connection to the Wayland display"], program.messages()
 
 
-def commit_times(program):
-    """When each frame was committed, seconds on the program's clock (WAYLAND_DEBUG's stamps)."""
-    return [float(stamp) / 1000.0 for stamp in re.findall(
-        r"\[\s*(\d+\.\d+)\]\s+-> wl_surface@\d+\.attach\(wl_buffer", program.log())]
+def shown_times(program):
+    """When each frame was shown, seconds on the compositor's clock: the time its frame
+    callback's done event carries (WAYLAND_DEBUG's log of the protocol)."""
+    pending = set()
+    shown = []
+    for line in program.log().splitlines():
+        asked = re.search(r"-> wl_surface@\d+\.frame\(new id wl_callback@(\d+)\)", line)
+        if asked:
+            pending.add(asked.group(1))
+            continue
+        done = re.search(r"wl_callback@(\d+)\.done\((\d+)\)", line)
+        if done and done.group(1) in pending:
+            pending.discard(done.group(1))
+            shown.append(int(done.group(2)) / 1000.0)
+    return shown
 
 
 def case_cadence(compositor, hertz, arguments, least_divisor):
-    """On an output of `hertz`, the frames come at hertz / N, evenly spaced: N the least the
-    rule allows (`least_divisor`), or, on a machine too busy to keep that, a larger one, never
-    an uneven mix."""
+    """On an output of `hertz`, the frames are shown at hertz / N, evenly spaced: N the least
+    the rule allows (`least_divisor`), or, on a machine too busy to keep that, a larger one,
+    never an uneven mix."""
     compositor.swaymsg("--", "output", "HEADLESS-1", "mode", "--custom", f"800x600@{hertz}Hz")
     poll(lambda: any(o["current_mode"]["refresh"] == hertz * 1000
                      for o in compositor.swaymsg("-t", "get_outputs")), f"the output at {hertz} Hz")
     program = compositor.start(SHIPPED, *arguments)
     # The refresh comes with the output's mode, the cadence settles within a few frames.
     program.wait_frames(CADENCE_SETTLING, "the first frames")
-    begin = commit_times(program)[-1]
-    poll(lambda: commit_times(program)[-1] - begin >= CADENCE_SECONDS,
-         f"{CADENCE_SECONDS} s of frames")
-    times = [t for t in commit_times(program) if t >= begin]
-    times = [t for t in times if t <= begin + CADENCE_SECONDS]
+    poll(lambda: shown_times(program), "a frame shown")
+    begin = shown_times(program)[-1]
+    poll(lambda: shown_times(program)[-1] - begin >= CADENCE_SECONDS,
+         f"{CADENCE_SECONDS} s of frames shown")
+    times = [t for t in shown_times(program) if begin <= t <= begin + CADENCE_SECONDS]
     rate = (len(times) - 1) / (times[-1] - times[0])
     divisor = round(hertz / rate)
     report = f"{rate:.1f} frames a second on {hertz} Hz {' '.join(arguments)}"
     assert divisor >= least_divisor, report
     assert abs(rate - hertz / divisor) <= 0.03 * hertz / divisor, report + ": not hertz / N"
-    # Evenly spaced: within half a refresh of the interval (the headless output's own clock
-    # ticks in whole milliseconds).
+    # Evenly shown: within half a refresh of the interval (the callbacks' times are whole
+    # milliseconds).
     interval = divisor / hertz
     intervals = [b - a for a, b in zip(times, times[1:])]
     uneven = [i for i in intervals if abs(i - interval) > 0.5 / hertz]

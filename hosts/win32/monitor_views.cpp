@@ -60,3 +60,22 @@ void followDisplayLayout() {
     setViewSize(win32Host.run, width, height);
     chooseFrameViews(window, win32Host.views);
 }
+
+void followPreviewParent(HWND parent) {
+    RECT client{};
+    RECT own{};
+    if (!GetClientRect(parent, &client) || !GetClientRect(win32Host.window, &own)) {
+        return;
+    }
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    if (width == own.right - own.left && height == own.bottom - own.top) {
+        return;
+    }
+    SetWindowPos(win32Host.window, nullptr, 0, 0, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    // A collapsed parent shows nothing; the view waits for a size it can keep an aspect of.
+    if (width > 0 && height > 0) {
+        setViewSize(win32Host.run, width, height);
+    }
+}

@@ -2,6 +2,7 @@
 // The decisions themselves are in close_rules; the password check is password's.
 #pragma once
 #include <windows.h>
+#include <cstddef>
 #include <cstdint>
 
 #include "hosts/win32/rules/display_power.h"
@@ -12,5 +13,9 @@ extern const GUID consoleDisplayState;
 
 // Where the input state reads the cursor: GetCursorPos, unless a test puts in its own.
 extern BOOL(WINAPI* readCursorPosition)(LPPOINT);
+
+// How many of the `wanted` bytes from `address` on this process can read: a message's
+// pointer may be anyone's.
+std::size_t readableBytes(const void* address, std::size_t wanted);
 
 LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

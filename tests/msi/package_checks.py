@@ -378,8 +378,8 @@ def check_bitness_guard(package, wanted):
     return []
 
 
-PER_MACHINE_ONLY = ("Installed OR ALLUSERS = 1 OR "
-                    "(ALLUSERS = 2 AND Privileged AND NOT MSIINSTALLPERUSER = 1)")
+PER_MACHINE_ONLY = ("Installed OR ((ALLUSERS = 1 OR (ALLUSERS = 2 AND Privileged)) "
+                    "AND NOT MSIINSTALLPERUSER = 1)")
 
 
 def check_per_machine_only(package, wanted):

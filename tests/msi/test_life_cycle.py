@@ -187,7 +187,12 @@ def case_per_user_refused(test):
             log = os.path.join(WORK, "per-user-%s.log" % case.split()[-1])
             code = msiexec("/i", windows(shipped(ARCH)), *properties, log=log)
             test.assertEqual(code, ERROR_INSTALL_FAILURE & 0xFF, " ".join(properties))
-            test.assertIn("gyrolith installs for every user", read_log(log))
+            # Stopped at the launch conditions: their message is the package's
+            # (package_checks), which Wine's log leaves out.
+            said = read_log(log)
+            test.assertIn("Action start", said)
+            test.assertIn("LaunchConditions", said)
+            test.assertNotIn("InstallFiles", said)
             # Nothing registered for anyone, nothing in the system folders.
             registry, files = snapshot("per-user-%s" % case.split()[-1])
             test.assertEqual(prefix_state.registry_leftovers(LifeCycleTest.before[0], registry),

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/render/view_setup.h"
+#include "core/session.h"
 #include "hosts/win32/win32_host.h"
 
 namespace {
@@ -42,29 +42,29 @@ void chooseFrameViews(const ScreenRect& window, FrameViews& views) {
         return;
     }
     for (const MonitorView& v : layout.views) {
-        FrameView view{v.x, v.y, v.width, v.height, {}};
-        perspectiveFor(v.aspect, view.perspective);
-        views.views.push_back(view);
+        views.views.push_back(saverViewAt(v.x, v.y, v.width, v.height));
     }
 }
 
-void followDisplayLayout() {
-    if (!win32Host.viewsFollowDisplay) {
+void followDisplayLayout(Win32Host& host) {
+    if (!host.viewsFollowDisplay) {
         return;
     }
     const ScreenRect window = virtualScreen();
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
-    SetWindowPos(win32Host.window, nullptr, window.left, window.top, width, height,
+    SetWindowPos(host.window, nullptr, window.left, window.top, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    setViewSize(win32Host.run, width, height);
-    chooseFrameViews(window, win32Host.views);
+    resizeSaverRun(host.run, width, height);
+    host.screen.width = width;
+    host.screen.height = height;
+    chooseFrameViews(window, host.views);
 }
 
-void followPreviewParent(HWND parent) {
+void followPreviewParent(Win32Host& host, HWND parent) {
     RECT client{};
     RECT own{};
-    if (!GetClientRect(parent, &client) || !GetClientRect(win32Host.window, &own)) {
+    if (!GetClientRect(parent, &client) || !GetClientRect(host.window, &own)) {
         return;
     }
     const int width = client.right - client.left;
@@ -72,10 +72,12 @@ void followPreviewParent(HWND parent) {
     if (width == own.right - own.left && height == own.bottom - own.top) {
         return;
     }
-    SetWindowPos(win32Host.window, nullptr, 0, 0, width, height,
+    SetWindowPos(host.window, nullptr, 0, 0, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    host.screen.width = width;
+    host.screen.height = height;
     // A collapsed parent shows nothing; the view waits for a size it can keep an aspect of.
     if (width > 0 && height > 0) {
-        setViewSize(win32Host.run, width, height);
+        resizeSaverRun(host.run, width, height);
     }
 }

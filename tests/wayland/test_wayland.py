@@ -598,7 +598,9 @@ def case_cadence(compositor, hertz, arguments, least_divisor):
     divisor = round(hertz / rate)
     report = f"{rate:.1f} frames a second on {hertz} Hz {' '.join(arguments)}"
     assert divisor >= least_divisor, report
-    assert abs(rate - hertz / divisor) <= 0.03 * hertz / divisor, report + ": not hertz / N"
+    # The headless output's clock ticks in whole milliseconds: its rate is a little off its
+    # refresh (72 to 77 a second at 75 Hz), far from a mix of whole steps (60 at both).
+    assert abs(rate - hertz / divisor) <= 0.06 * hertz / divisor, report + ": not hertz / N"
     # Evenly shown: within half a refresh of the interval (the callbacks' times are whole
     # milliseconds).
     interval = divisor / hertz

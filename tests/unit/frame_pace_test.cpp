@@ -28,7 +28,8 @@ struct Simulated {
 
 // A host on a display of `millihertz` whose frames take `cost` microseconds each, asking the
 // pace from `from` for `length`. With `vsync` its present returns at the refresh that shows the
-// frame (as a swap interval of 1 or a frame callback does); without, at once, the frame then
+// frame (as a swap interval of 1 or a frame callback does), woken by the display and telling
+// the pace when it showed the frame; without, at once, the frame then
 // shown at the next refresh after it is done. Woken wakeLate after every wait.
 // `truly` is the display's refresh where it differs from the one the host reports. Frames
 // drawn in the first `settle` microseconds are not kept.

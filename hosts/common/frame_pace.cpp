@@ -10,10 +10,10 @@ const std::uint64_t capToleranceThousandths = 10;
 const int missesToSlow = 3;
 const int missWindowFrames = 30;
 // After the divisor went up, the faster cadence is tried again after this long, doubled for
-// every time it went up before (up to 32 times): a machine slowed for a while by other work
-// gets its rate back, a slow one pays a few uneven frames seldom.
-const std::uint64_t retryTicks = 30 * ticksPerSecond;
-const int retryDoublingsAtMost = 5;
+// every try in a row that failed at once (up to 16 times): a machine slowed for a while by
+// other work gets its rate back, a slow one pays a few uneven frames seldom.
+const std::uint64_t retryTicks = 15 * ticksPerSecond;
+const int retryDoublingsAtMost = 4;
 // The longest frame interval: one more step than the late steps kept.
 const std::uint64_t mostIntervalTicks = (lateStepsKept + 1) * ticksPerStep;
 
@@ -39,7 +39,8 @@ void chooseCadence(FramePace& pace, std::uint64_t nowTicks) {
     pace.misses = 0;
     pace.framesSinceFirstMiss = 0;
     pace.quickestMissTicks = 0;
-    pace.raises = 0;
+    pace.failedTries = 0;
+    pace.lastChangeWasTry = false;
     pace.keptSinceTicks = nowTicks;
 }
 
@@ -58,18 +59,24 @@ void adaptCadence(FramePace& pace, bool missed, std::uint64_t gapTicks, std::uin
         pace.quickestMissTicks = missed ? gapTicks : 0;
     }
     if (pace.misses >= missesToSlow) {
-        // Straight to the fraction that the quickest of those frames fits in, at least the next
-        // one; a gap of whole refreshes (a swap that waited) is measured long by the wake-up.
+        // To the fraction that the quickest of those frames fits in, at least the next one and
+        // at most twice the interval, so that a hiccup of a busy machine costs little; a gap of
+        // whole refreshes (a swap that waited) is measured long by the wake-up.
         const std::uint64_t slack = pace.periodTicks / 4;
         const std::uint64_t gap =
             pace.quickestMissTicks > slack ? pace.quickestMissTicks - slack : 0;
         std::uint64_t divisor = ceilDiv(gap, pace.periodTicks);
-        if (divisor <= pace.divisor) {
-            divisor = pace.divisor + 1;
-        }
-        if (divisor * pace.periodTicks <= mostIntervalTicks) {
+        divisor = divisor <= pace.divisor ? pace.divisor + 1 : divisor;
+        divisor = divisor > 2 * pace.divisor ? 2 * pace.divisor : divisor;
+        const std::uint64_t most = mostIntervalTicks / pace.periodTicks;
+        divisor = divisor > most ? most : divisor;
+        if (divisor > pace.divisor) {
+            // A try of the faster cadence that failed at once waits longer next time.
+            const bool failedTry =
+                pace.lastChangeWasTry && nowTicks - pace.keptSinceTicks < retryTicks;
+            pace.failedTries = failedTry ? pace.failedTries + 1 : 0;
+            pace.lastChangeWasTry = false;
             pace.divisor = divisor;
-            ++pace.raises;
         }
         pace.misses = 0;
         pace.framesSinceFirstMiss = 0;
@@ -79,10 +86,11 @@ void adaptCadence(FramePace& pace, bool missed, std::uint64_t gapTicks, std::uin
     }
     if (pace.divisor > pace.leastDivisor && pace.misses == 0) {
         const int doublings =
-            pace.raises - 1 < retryDoublingsAtMost ? pace.raises - 1 : retryDoublingsAtMost;
-        const std::uint64_t wait = retryTicks << (doublings > 0 ? doublings : 0);
+            pace.failedTries < retryDoublingsAtMost ? pace.failedTries : retryDoublingsAtMost;
+        const std::uint64_t wait = retryTicks << doublings;
         if (nowTicks - pace.keptSinceTicks >= wait) {
             --pace.divisor;
+            pace.lastChangeWasTry = true;
             pace.keptSinceTicks = nowTicks;
         }
     }

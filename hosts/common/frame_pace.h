@@ -50,7 +50,8 @@ struct FramePace {
     int misses = 0;
     int framesSinceFirstMiss = 0;
     std::uint64_t quickestMissTicks = 0; // the shortest time between frames among them
-    int raises = 0;                      // times the divisor went up for a slow machine
+    int failedTries = 0;                 // tries of a faster cadence in a row that failed at once
+    bool lastChangeWasTry = false;       // the divisor last went down, for a try
     std::uint64_t keptSinceTicks = 0;    // when the divisor last changed
 };
 
@@ -78,8 +79,8 @@ std::uint64_t leastDivisorFor(std::uint64_t periodTicks, std::uint64_t leastFram
 // (or is within a quarter of a refresh, wokenByDisplay), taking the steps the scene needs by then:
 // every frame slot passed since the last frame moves the scene on by one frame interval, up to
 // lateStepsKept steps more than one interval; a longer stall is dropped. A machine that misses
-// frames of its cadence goes to the next fraction of the refresh that it keeps, and tries the
-// faster one again now and then.
+// frames of its cadence goes to a slower fraction of the refresh (at most half as fast at
+// once) until it keeps one, and tries the faster one again now and then.
 PaceDecision nextFrame(FramePace& pace, std::uint64_t now);
 
 // Where the host learns when the display showed its last frame (a swap that waited for the

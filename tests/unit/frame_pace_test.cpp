@@ -226,7 +226,7 @@ TEST(FramePace, SlowFramesKeepTheSceneAtItsPace) {
             FramePace pace;
             pace.leastFrameMicroseconds = least;
             const Simulated run =
-                simulate(pace, 60000, 1000000 / perSecond, false, 0, 13000000, 0, 3000000);
+                simulate(pace, 60000, 1000000 / perSecond, false, 0, 14000000, 0, 4000000);
             EXPECT_EQ(pace.divisor, (60 + perSecond - 1) / perSecond);
             // Sixty steps a second, none dropped (the ten seconds less one frame between the
             // first frame shown and the last).
@@ -240,10 +240,10 @@ TEST(FramePace, AMachineThatKeepsUpAgainGetsItsRateBack) {
     FramePace pace;
     simulate(pace, 60000, 40000, false, 0, 3000000);
     ASSERT_EQ(pace.divisor, 3u);
-    // Other work is over: the faster cadences are tried again, one each half a minute.
-    simulate(pace, 60000, 2000, false, 3000000, 40000000);
+    // Other work is over: the faster cadences are tried again, one each quarter of a minute.
+    simulate(pace, 60000, 2000, false, 3000000, 15000000);
     EXPECT_EQ(pace.divisor, 2u);
-    simulate(pace, 60000, 2000, false, 43000000, 30000000);
+    simulate(pace, 60000, 2000, false, 18000000, 15000000);
     EXPECT_EQ(pace.divisor, 1u);
 }
 

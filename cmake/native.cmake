@@ -1,7 +1,5 @@
 # Native build: the portable core against Mesa, the unit and gl test layers.
 find_package(OpenGL REQUIRED)
-find_package(GTest REQUIRED)
-find_library(GLUT_LIBRARY NAMES glut REQUIRED)
 
 add_library(gyrolith_platform_posix STATIC platform/posix/clock.cpp
             platform/common/embedded_picture_reader.cpp)
@@ -15,8 +13,6 @@ gyrolith_public_headers(gyrolith_platform_fake platform/fake/fake_clock.h)
 target_link_libraries(gyrolith_platform_fake PUBLIC gyrolith_platform_common)
 
 target_link_libraries(gyrolith_core PUBLIC OpenGL::GL OpenGL::GLU m)
-# The test windows are GLUT's; the core itself needs no GLUT.
-set(glut_window_libraries ${GLUT_LIBRARY})
 
 # What the two Linux hosts share that only a POSIX system has: the process and its end signals.
 add_library(gyrolith_posix_host STATIC hosts/posix/process_signals.cpp)
@@ -28,6 +24,12 @@ include(${CMAKE_SOURCE_DIR}/hosts/wayland/wayland.cmake)
 if(GYROLITH_HACK_ONLY)
   return()
 endif()
+
+# Only the tests need these (the package's build does not): GoogleTest, and GLUT for the test
+# windows; the core itself needs no GLUT.
+find_package(GTest REQUIRED)
+find_library(GLUT_LIBRARY NAMES glut REQUIRED)
+set(glut_window_libraries ${GLUT_LIBRARY})
 
 enable_testing()
 
@@ -44,6 +46,7 @@ set(unit_sources
 # public headers.
 add_executable(unit_tests ${unit_sources} tests/support/camera_table.cpp)
 target_include_directories(unit_tests PRIVATE ${root_include})
+target_compile_definitions(unit_tests PRIVATE GYROLITH_VERSION="${PROJECT_VERSION}")
 target_link_libraries(unit_tests PRIVATE gyrolith_win32_rules gyrolith_hosts_common gyrolith_x11_rules
                       gyrolith_wayland_rules
                       gyrolith_core gyrolith_platform_fake GTest::gtest_main)

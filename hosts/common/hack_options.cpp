@@ -105,6 +105,15 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& given = arguments[i];
         std::string name = given;
+        // --detail=low as --detail low: the value after the first '='.
+        bool inlineValue = false;
+        std::string value;
+        const std::size_t equals = name.find('=');
+        if (equals != std::string::npos && name.size() > 1 && name[0] == '-') {
+            inlineValue = true;
+            value = name.substr(equals + 1);
+            name.erase(equals);
+        }
         if (name.size() > 2 && name.compare(0, 2, "--") == 0) {
             name.erase(0, 2);
         } else if (name.size() > 1 && name[0] == '-' && name[1] != '-') {
@@ -114,19 +123,25 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
             return result;
         }
 
-        const bool takesValue = name == "detail" || name == "delay" || name == "window-id";
-        if (takesValue && i + 1 >= arguments.size()) {
-            result.error = "option " + given + " needs a value";
+        const bool takesValue =
+            name == "detail" || name == "delay" || name == "window-id" || name == "display";
+        if (inlineValue && !takesValue) {
+            result.error = "option " + escaped(given.substr(0, equals)) + " takes no value";
             return result;
         }
+        if (takesValue && !inlineValue) {
+            if (i + 1 >= arguments.size()) {
+                result.error = "option " + escaped(given) + " needs a value";
+                return result;
+            }
+            value = arguments[++i];
+        }
         if (name == "detail") {
-            const std::string& value = arguments[++i];
             if (!detailFromName(value, options.detailLevel)) {
                 result.error = "--detail takes low, middle or high, not " + quoted(value);
                 return result;
             }
         } else if (name == "delay") {
-            const std::string& value = arguments[++i];
             std::uint64_t delay = 0;
             if (!parseUnsigned(value, 0, 10, maxDelayMicroseconds, delay)) {
                 result.error =
@@ -135,13 +150,21 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
             }
             options.delayMicroseconds = static_cast<std::uint32_t>(delay);
         } else if (name == "window-id") {
-            const std::string& value = arguments[++i];
             if (!parseWindowId(value, options.windowId)) {
                 result.error =
                     "--window-id takes a window id in decimal or 0x hex, not " + quoted(value);
                 return result;
             }
             options.hasWindowId = true;
+        } else if (name == "display") {
+            if (value.empty()) {
+                result.error = "--display takes an X display name such as :0, not \"\"";
+                return result;
+            }
+            options.hasDisplay = true;
+            options.display = value;
+        } else if (name == "version") {
+            options.version = true;
         } else if (name == "fps") {
             options.showFps = true;
         } else if (name == "no-fps") {
@@ -159,9 +182,14 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
     return result;
 }
 
+std::string versionLine(const char* program) {
+    return std::string(program) + " " GYROLITH_VERSION "\n";
+}
+
 const char* hackUsage() {
-    return "usage: gyrolith [--root] [--window-id ID] [--detail low|middle|high]\n"
-           "                [--delay MICROSECONDS] [--fps]\n"
+    return "usage: gyrolith [--root] [--window-id ID] [--display NAME] [--detail low|middle|high]\n"
+           "                [--delay MICROSECONDS] [--fps|--no-fps] [--help] [--version]\n"
+           "  options take one dash or two, and a value after a blank or '='\n"
            "  --window-id ID  draw in window ID (decimal or 0x hex)\n"
            "  --root          draw in $XSCREENSAVER_WINDOW, else the root window\n"
            "                  (with neither: a window of its own; Enter switches day and\n"
@@ -169,5 +197,7 @@ const char* hackUsage() {
            "  --detail        tessellation of the instrument (default high)\n"
            "  --delay         least time from one frame to the next (default 16667);\n"
            "                  the scene keeps its pace whatever the frame rate\n"
-           "  --fps           show the frame rate in a corner\n";
+           "  --fps           show the frame rate in a corner (--no-fps: not, the default)\n"
+           "  --display NAME  the X display to draw on (default $DISPLAY)\n"
+           "  --help          this text; --version: the program's version\n";
 }

@@ -13,6 +13,9 @@ struct HackOptions {
     bool hasWindowId = false;
     std::uint64_t windowId = 0; // --window-id, which wins over --root
     bool help = false;
+    bool version = false;
+    bool hasDisplay = false;
+    std::string display; // -display, as every X program takes it; else $DISPLAY
 };
 
 struct ParsedHackOptions {
@@ -36,3 +39,6 @@ std::string quoted(const std::string& text);
 
 // The usage text for --help.
 const char* hackUsage();
+
+// What --version prints: the program's name and version on one line.
+std::string versionLine(const char* program);

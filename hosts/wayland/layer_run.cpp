@@ -81,5 +81,9 @@ int runWaylandProcess(int argc, char** argv, const LoopOptions& loop) {
         std::fputs(layerUsage(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::fputs(versionLine("gyrolith-wayland").c_str(), stdout);
+        return 0;
+    }
     return runWaylandSaver(parsed.options, loop);
 }

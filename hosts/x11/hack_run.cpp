@@ -69,7 +69,7 @@ int runX11Saver(const HackOptions& options, const WindowChoice& choice, LoopOpti
     // The full-screen pictures in every window: a preview is no worse off for them.
     host.run.scene.useLargeTextures = true;
     host.run.scene.detailLevel = options.detailLevel;
-    if (!openConnection(host)) {
+    if (!openConnection(host, options.hasDisplay ? options.display.c_str() : nullptr)) {
         return 1;
     }
     host.showFps = options.showFps;
@@ -104,6 +104,10 @@ int runHackProcess(int argc, char** argv, const LoopOptions& loop) {
     }
     if (parsed.options.help) {
         std::fputs(hackUsage(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::fputs(versionLine("gyrolith").c_str(), stdout);
         return 0;
     }
     const WindowChoice choice = chooseWindow(parsed.options, std::getenv("XSCREENSAVER_WINDOW"));

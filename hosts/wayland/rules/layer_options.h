@@ -1,5 +1,5 @@
 // The Wayland host's command line: the hack's own parser and messages, less what names an X
-// window.
+// window or an X display.
 #pragma once
 #include <string>
 #include <vector>

@@ -125,9 +125,11 @@ run-linux: deps linux
 # files, then those of their folders that are left empty (never PREFIX's own bin, libexec,
 # share or man).
 INSTALLED_FILES := libexec/xscreensaver/gyrolith share/xscreensaver/config/gyrolith.xml \
+	share/man/man6/gyrolith.6x share/applications/screensavers/gyrolith.desktop \
 	bin/gyrolith-wayland share/man/man1/gyrolith-wayland.1 \
 	share/doc/gyrolith/LICENSE share/doc/gyrolith/LICENSE.freeglut share/doc/gyrolith/LICENSE.wayland
 INSTALLED_FOLDERS := share/doc/gyrolith share/xscreensaver/config share/xscreensaver \
+	share/applications/screensavers \
 	libexec/xscreensaver
 
 # Where Debian's xscreensaver looks for hacks and their settings descriptions: the build's own

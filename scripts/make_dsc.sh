@@ -24,8 +24,9 @@ export SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -S Timestamp)
 
 out="$top/build/dsc"
 rm -rf "$out" && mkdir -p "$out"
-work=$(mktemp -d "$top/build/dsc-work.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# dpkg-source wants the tarballs beside the tree it compares with them.
+work=$out
+trap 'rm -rf "$work/gyrolith-$upstream"' EXIT
 
 # tarball NAME FOLDER FILE...: FILE... (paths below FOLDER) as NAME, under one folder NAME's
 # stem, sorted, owned by root and dated SOURCE_DATE_EPOCH.
@@ -62,7 +63,7 @@ component() {
   xz_tar "gyrolith_$upstream.orig-$package.tar.xz" "$tree" "$package-${have%-*}" "$@"
 }
 
-git archive --format=tar --prefix="gyrolith-$upstream/" HEAD -- . ':(exclude)debian' |
+git -c tar.umask=022 archive --format=tar --prefix="gyrolith-$upstream/" HEAD -- . ':(exclude)debian' |
   xz --threads=1 -6 >"$out/gyrolith_$upstream.orig.tar.xz"
 component freeglut COPYING include/GL src/fg_geometry.c
 component wlroots LICENSE protocol/wlr-layer-shell-unstable-v1.xml
@@ -71,12 +72,12 @@ component wlroots LICENSE protocol/wlr-layer-shell-unstable-v1.xml
 # committed.
 tree="$work/gyrolith-$upstream"
 mkdir -p "$tree"
-tar -xJf "$out/gyrolith_$upstream.orig.tar.xz" -C "$work"
+tar -xJf "$out/gyrolith_$upstream.orig.tar.xz" -C "$work" --warning=no-timestamp
 for package in freeglut wlroots; do
   mkdir -p "$tree/$package"
-  tar -xJf "$out/gyrolith_$upstream.orig-$package.tar.xz" -C "$tree/$package" --strip-components=1
+  tar -xJf "$out/gyrolith_$upstream.orig-$package.tar.xz" -C "$tree/$package" --strip-components=1 \
+    --warning=no-timestamp
 done
-git archive --format=tar HEAD debian | tar -x -C "$tree"
+git -c tar.umask=022 archive --format=tar HEAD debian | tar -x -C "$tree"
 (cd "$work" && dpkg-source --compression=xz --compression-level=6 -b "gyrolith-$upstream" >/dev/null)
-mv "$work"/gyrolith_"$version".dsc "$work"/gyrolith_"$version".debian.tar.xz "$out/"
 echo "dsc: $out/gyrolith_$version.dsc"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # make dsc: the source package in build/dsc/: gyrolith_<version>.dsc with its upstream tarball (the
 # committed HEAD without debian/), the component tarballs orig-freeglut and orig-wlroots (the
-# files the build takes from those Debian sources, as make deps fetched them into build/deps/)
-# and the debian tarball. dpkg-buildpackage from it then needs no network and no git. The same
+# files the build takes from those Debian sources, as make deps fetched them into build/deps/,
+# with a note of their version) and the debian tarball. dpkg-buildpackage from it then needs no network and no git. The same
 # commit gives the same bytes.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +26,7 @@ out="$top/build/dsc"
 rm -rf "$out" && mkdir -p "$out"
 # dpkg-source wants the tarballs beside the tree it compares with them.
 work=$out
-trap 'rm -rf "$work/gyrolith-$upstream"' EXIT
+trap 'rm -rf "$work/gyrolith-$upstream" "$work"/component-*' EXIT
 
 # tarball NAME FOLDER FILE...: FILE... (paths below FOLDER) as NAME, under one folder NAME's
 # stem, sorted, owned by root and dated SOURCE_DATE_EPOCH.
@@ -38,29 +38,27 @@ xz_tar() {
       -- "$@" | xz --threads=1 -6 >"$out/$name"
 }
 
-# component PACKAGE FILE...: PACKAGE's unpacked Debian source under build/deps, at the version
-# that debian/rules names.
+# component PACKAGE FILE...: those files of PACKAGE's Debian source, as make deps unpacked it
+# under build/deps, with a note SOURCE of where they come from (debian/rules reads its version for
+# Static-Built-Using).
 component() {
-  local package=$1 variable
+  local package=$1
   shift
-  variable=$(echo "$package" | tr a-z A-Z)_VERSION
-  local wanted
-  wanted=$(sed -n "s/^$variable = //p" debian/rules)
-  local dsc
+  local dsc tree version
   dsc=$(compgen -G "build/deps/$package-src/${package}_*.dsc" | head -1 || true)
-  if [ -z "$dsc" ]; then
+  tree=$(compgen -G "build/deps/$package-src/$package-*/" | head -1 || true)
+  if [ -z "$dsc" ] || [ -z "$tree" ]; then
     echo "dsc: $package's source is missing: run scripts/fetch_sources.sh (make deps does)" >&2
     exit 1
   fi
-  local have
-  have=$(sed -n 's/^Version: //p' "$dsc")
-  if [ "$have" != "$wanted" ]; then
-    echo "dsc: build/deps has $package $have, debian/rules names $wanted" >&2
-    exit 1
-  fi
-  local tree
-  tree=$(compgen -G "build/deps/$package-src/$package-*/" | head -1)
-  xz_tar "gyrolith_$upstream.orig-$package.tar.xz" "$tree" "$package-${have%-*}" "$@"
+  version=$(sed -n 's/^Version: //p' "$dsc")
+  local copy="$work/component-$package"
+  mkdir -p "$copy"
+  (cd "$tree" && cp -a --parents "$@" "$copy/")
+  printf 'Source: %s\nVersion: %s\nFiles: %s\n' "$package" "$version" "$*" >"$copy/SOURCE"
+  touch --date="@$SOURCE_DATE_EPOCH" "$copy/SOURCE"
+  xz_tar "gyrolith_$upstream.orig-$package.tar.xz" "$copy" "$package-${version%-*}" SOURCE "$@"
+  rm -rf "$copy"
 }
 
 git -c tar.umask=022 archive --format=tar --prefix="gyrolith-$upstream/" HEAD -- . ':(exclude)debian' |

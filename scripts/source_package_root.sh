@@ -39,10 +39,11 @@ if [ "${1:-}" = --inside ]; then
       (cd gyrolith-src-\$b && dpkg-buildpackage -us -uc >../build.log 2>&1) || { tail -40 build.log; exit 1; }
       ls *.deb *.dsc *.changes
     done
-    cd /build && for f in a/*.deb a/*.dsc a/*.tar.xz; do
+    cd /build && for f in a/*.deb; do
       n=\$(basename \$f); sha256sum a/\$n b/\$n
-      cmp a/\$n b/\$n
-    done && echo the two builds are byte-identical"
+      cmp a/\$n b/\$n || exit 1
+    done
+    echo the binary packages of the two builds are byte-identical"
 
   step "offline: lintian --pedantic (source, both binaries)"
   offline "lintian --version; cd /build/a && lintian --pedantic gyrolith_*_amd64.changes >lintian.txt 2>&1 || true

@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: help deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack wayland package installer reproducible run run-linux install uninstall deb msi bench soak format clean
+.PHONY: help deps package-deps dsc build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack wayland package installer reproducible run run-linux install uninstall deb msi bench soak format clean
 
 # One line a command, as the README's "Build, run, test" block has them.
 define HELP
@@ -28,13 +28,14 @@ make resources    # each .scr's kind, imports, pictures, dialog, versions and co
 make wine         # both .scr end to end under Wine on Xvfb, each in fresh prefixes under build/
 make hack         # the Linux hack under a real xscreensaver daemon, in windows, its refusals
 make wayland      # gyrolith-wayland under a headless sway: pictures, input, idle start, outputs
-make package      # the .deb under lintian, its licences, changelog and md5sums, make install
+make package      # both .deb and the .dsc under lintian, their files, licences, changelog, make install
 make installer    # both .msi's checks, and their life cycle under Wine on a fresh prefix each
 make native       # the native build: tests, tools (build/native)
 make linux        # the hack as shipped: optimised, hardened (build/linux/gyrolith)
 make win32        # the 32-bit .scr, its test programs (build/win32)
 make win64        # the 64-bit .scr, its test programs (build/win64)
-make deb          # build/gyrolith_<version>_amd64.deb, the Linux hack for XScreenSaver and Wayland
+make dsc          # build/dsc/gyrolith_<version>.dsc, the source package, which builds offline
+make deb          # build/gyrolith_<version>_amd64.deb (XScreenSaver, MATE), gyrolith-wayland_... (Wayland)
 make msi          # build/gyrolith-<version>-x64.msi and -x86.msi, the Windows Installer packages
 make install      # after make linux: the hack, its settings and licences under PREFIX (/usr/local)
 make uninstall    # remove what make install put in place (the same PREFIX and DESTDIR)
@@ -144,7 +145,16 @@ uninstall:
 	  if [ -d "$$folder" ]; then rmdir --ignore-fail-on-non-empty "$$folder"; fi; \
 	done
 
-deb: deps linux
+# What the packages need and no more: their build dependencies (debian/control) and the two
+# sources they take files from; make deps installs all of it too.
+package-deps:
+	@bash scripts/deps.sh --package
+	@bash scripts/fetch_sources.sh
+
+dsc: package-deps
+	@bash scripts/make_dsc.sh
+
+deb: package-deps
 	@bash scripts/make_deb.sh
 
 # build/gyrolith-<version>-x64.msi and -x86.msi, the Windows Installer packages.

@@ -31,7 +31,8 @@ if [ "${1:-}" = --inside ]; then
     echo installed"
 
   step "offline: dpkg-source -x, dpkg-buildpackage -us -uc, twice"
-    ip -o link 2>/dev/null | grep -v ' lo:' | grep . && { echo an interface besides lo >&2; exit 1; } || true
+  offline "links=\$(ls /sys/class/net); [ \"\$links\" = lo ] || { echo network links: \$links >&2; exit 1; }
+    echo network links: \$links
     for b in a b; do
       mkdir -p /build/\$b && cd /build/\$b
       if [ \$b = a ]; then umask 022; export TZ=UTC; else umask 002; export TZ=Asia/Tokyo; fi

@@ -47,7 +47,7 @@ if [ "${1:-}" = --inside ]; then
     echo the binary packages of the two builds are byte-identical"
 
   step "offline: lintian --pedantic (source, both binaries)"
-  offline "lintian --version; cd /build/a && lintian --pedantic gyrolith_*_amd64.changes >lintian.txt 2>&1 || true
+  offline "lintian --version; cd /build/a && { lintian --pedantic gyrolith_*_amd64.changes 2>&1 || true; } | grep -v '^running with root privileges is not recommended' >lintian.txt || true
     cat lintian.txt; [ ! -s lintian.txt ] && echo lintian: silent"
 
   step "offline: the packages"

@@ -31,7 +31,7 @@ if [ "${1:-}" = --inside ]; then
     echo installed"
 
   step "offline: dpkg-source -x, dpkg-buildpackage -us -uc, twice"
-  offline "links=\$(ls /sys/class/net); [ \"\$links\" = lo ] || { echo network links: \$links >&2; exit 1; }
+  offline "links=\$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | paste -sd' '); [ \"\$links\" = lo ] || { echo network links: \$links >&2; exit 1; }
     echo network links: \$links
     for b in a b; do
       mkdir -p /build/\$b && cd /build/\$b

@@ -34,6 +34,7 @@ make native       # the native build: tests, tools (build/native)
 make linux        # the hack as shipped: optimised, hardened (build/linux/gyrolith)
 make win32        # the 32-bit .scr, its test programs (build/win32)
 make win64        # the 64-bit .scr, its test programs (build/win64)
+make package-deps # only what make dsc and make deb need: debian/control's build dependencies
 make dsc          # build/dsc/gyrolith_<version>.dsc, the source package, which builds offline
 make deb          # build/gyrolith_<version>_amd64.deb (XScreenSaver, MATE), gyrolith-wayland_... (Wayland)
 make msi          # build/gyrolith-<version>-x64.msi and -x86.msi, the Windows Installer packages

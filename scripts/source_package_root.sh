@@ -27,7 +27,7 @@ if [ "${1:-}" = --inside ]; then
   [ -z "$old" ] || cp "$old" "$r/src/old.deb"
   step "$(in_root 'cat /etc/debian_version') : build dependencies and the tests' packages (network)"
   in_root "apt-get update -q >/dev/null && apt-get build-dep -y -q /src/gyrolith_*.dsc >/dev/null &&
-    apt-get install -y -q --no-install-recommends grim libegl-mesa0 libgl1-mesa-dri python3 sway x11-apps xvfb >/dev/null &&
+    apt-get install -y -q --no-install-recommends grim libegl-mesa0 libgl1-mesa-dri python3 sway swayidle x11-apps xvfb >/dev/null &&
     echo installed"
 
   step "offline: dpkg-source -x, dpkg-buildpackage -us -uc, twice"
@@ -55,7 +55,7 @@ if [ "${1:-}" = --inside ]; then
 
   step "offline: autopkgtest (null runner)"
   offline "cd /build/a && autopkgtest gyrolith_*_amd64.changes -- null >autopkgtest.log 2>&1; status=\$?
-    sed -n '/^autopkgtest .*: @@@@@@@@@@@@@@@@@@@@ summary/,\$p' autopkgtest.log; [ \$status = 0 ] || { tail -60 autopkgtest.log; exit 1; }"
+    sed -n '/^autopkgtest .*: @@@@@@@@@@@@@@@@@@@@ summary/,/^autopkgtest .*Binaries/p' autopkgtest.log | grep -v Binaries; [ \$status = 0 ] || { tail -60 autopkgtest.log; exit 1; }"
 
   if [ -n "$old" ]; then
     step "offline: the upgrade from $(dpkg-deb -f "$old" Package Version | paste -sd' ')"

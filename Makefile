@@ -40,7 +40,7 @@ make deb          # build/gyrolith_<version>_amd64.deb (XScreenSaver, MATE), gyr
 make msi          # build/gyrolith-<version>-x64.msi and -x86.msi, the Windows Installer packages
 make install      # after make linux: the hack, its settings and licences under PREFIX (/usr/local)
 make uninstall    # remove what make install put in place (the same PREFIX and DESTDIR)
-make reproducible # the .deb, both .scr and both .msi from two fresh clones of HEAD, byte for byte
+make reproducible # the .dsc, both .deb, .scr and .msi from two fresh clones of HEAD, byte for byte
 make bench        # instructions a frame, wall time, memory, pace, peers (bench/RESULTS.md), then a soak
 make soak         # the long soak alone: LONG_SOAK_FRAMES frames (60,000 unless set)
 make format       # clang-format over every C and C++ file

@@ -1,6 +1,6 @@
 #include "hosts/x11/x_connection.h"
 
-#include "hosts/common/hack_options.h"
+#include "hosts/common/program_options.h"
 
 #include <GL/glx.h>
 
@@ -11,6 +11,8 @@
 #include "hosts/posix/process_signals.h"
 
 namespace {
+
+const char lostServerLine[] = "gyrolith: lost the connection to the X server\n";
 
 // Reached by the X error handler, which Xlib calls with no data of ours.
 struct ErrorState {
@@ -30,7 +32,7 @@ int onXError(Display*, XErrorEvent* error) {
 int onXIOError(Display*) {
     // The server went away; after a termination request that is part of the end.
     if (endSignal() == 0) {
-        std::fputs("gyrolith: lost the connection to the X server\n", stderr);
+        std::fputs(lostServerLine, stderr);
         _exit(1);
     }
     dieBySignal(endSignal());
@@ -62,7 +64,8 @@ bool openConnection(X11Host& host, const char* displayName) {
                      quoted(name != nullptr ? name : "").c_str());
         return false;
     }
-    noteConnectionDescriptor(ConnectionNumber(host.display));
+    // From here on a fault inside the GL library can be the server's loss.
+    noteConnection(ConnectionNumber(host.display), lostServerLine);
     int errorBase = 0;
     int eventBase = 0;
     if (!glXQueryExtension(host.display, &errorBase, &eventBase)) {

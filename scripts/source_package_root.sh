@@ -60,9 +60,9 @@ if [ "${1:-}" = --inside ]; then
   if [ -n "$old" ]; then
     step "offline: the upgrade from $(dpkg-deb -f "$old" Package Version | paste -sd' ')"
     offline "apt-get remove -y -q --purge gyrolith gyrolith-wayland >/dev/null 2>&1 || true
-      dpkg -i /src/old.deb >/dev/null 2>&1 || apt-get install -y -q --no-download /src/old.deb >/dev/null
+      dpkg -i /src/old.deb >/dev/null 2>&1 || apt-get install -y -q /src/old.deb >/dev/null
       dpkg -L gyrolith | sort >/tmp/old.files
-      cd /build/a && apt-get install -y -q --no-download /build/a/gyrolith_*_amd64.deb /build/a/gyrolith-wayland_*_amd64.deb >/tmp/upgrade.log 2>&1 || { cat /tmp/upgrade.log; exit 1; }
+      cd /build/a && apt-get install -y -q /build/a/gyrolith_*_amd64.deb /build/a/gyrolith-wayland_*_amd64.deb >/tmp/upgrade.log 2>&1 || { cat /tmp/upgrade.log; exit 1; }
       dpkg-query -W -f '\${Package} \${Version} \${db:Status-Abbrev}\n' gyrolith gyrolith-wayland
       for f in \$(grep -v '/\$' /tmp/old.files); do
         [ -d \$f ] && continue

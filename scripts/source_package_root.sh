@@ -72,7 +72,7 @@ if [ "${1:-}" = --inside ]; then
       test -x /usr/libexec/xscreensaver/gyrolith && test -x /usr/bin/gyrolith-wayland
       dpkg --audit && echo dpkg: nothing half-installed
       apt-get purge -y -q gyrolith gyrolith-wayland >/dev/null
-      left=\$(for f in \$(cat /tmp/old.files); do [ -f \$f ] && echo \$f; done); [ -z \"\$left\" ] && echo purged: no file of theirs left || { echo left: \$left; exit 1; }"
+      left=\$(for f in \$(cat /tmp/old.files); do if [ -f \$f ]; then echo \$f; fi; done); [ -z \"\$left\" ] && echo purged: no file of theirs left || { echo left: \$left; exit 1; }"
   fi
   exit 0
 fi

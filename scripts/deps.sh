@@ -20,7 +20,7 @@ packages=(
   libxinerama1 libxinerama1:i386 libxrandr2 libxrandr2:i386
   xvfb xauth xdotool imagemagick icoutils x11-apps x11-utils x11-xserver-utils xscreensaver
   xscreensaver-gl
-  git lintian msitools wixl gcab faketime debhelper
+  git lintian msitools wixl gcab faketime debhelper build-essential
   pkg-config libwayland-dev libwayland-bin wayland-protocols libegl-dev libegl-mesa0
   sway swayidle grim wtype weston
 )

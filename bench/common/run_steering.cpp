@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/common/frame_log.h"
+#include "core/render/frame.h"
 #include "core/render/view_setup.h"
 #include "core/scene/random.h"
 #include "platform/gl.h"
@@ -70,5 +71,9 @@ bool logAndSteer(SaverRun& run, int steps, void*) {
         // What the Enter key does between two frames.
         toggleDayNight(run.scene);
     }
+    // The frames before the next counted stretch: the scene stepped over them, not drawn.
+    const long long skipped = framesBeforeNextStretch();
+    advanceSceneSteps(run, static_cast<int>(skipped));
+    logSkippedFrames(skipped);
     return false;
 }

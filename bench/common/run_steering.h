@@ -13,7 +13,8 @@
 void beginRunSteering(void (*windowSize)(int& width, int& height));
 
 // The hook after each presented frame, with the rendering context current: notes the frame in
-// the log first, then true once the log ends the run, else the restart and the atmosphere.
+// the log first, then true once the log ends the run, else the restart, the atmosphere and the
+// steps over the frames before the log's next stretch, which are left undrawn.
 bool logAndSteer(SaverRun& run, int steps, void* unused);
 
 // With the run's rendering context current: starts `run` afresh as a process start would, on

@@ -2,7 +2,8 @@
 // that every run of a case draws the same frames:
 //   frame_run full WxH DETAIL day|night [PASS]   the saver's frame, with PASS left out if named
 //   frame_run clear WxH                          frames that only clear and swap: the yardstick
-// Each draws frames until frame_log.h's variables end the run.
+// Each draws frames until frame_log.h's variables end the run; the frames before a stretch of
+// GYROLITH_BENCH_POINTS are not drawn, the scene only stepped over them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,12 @@ void startScene(int width, int height, int detail, bool day) {
 }
 
 void presentSceneFrame() {
+    // The frames before the next counted stretch are stepped as frames step the scene, not
+    // drawn: the stretch then draws what it would after drawing them all.
+    const long long skipped = framesBeforeNextStretch();
+    advanceSceneSteps(run, static_cast<int>(skipped));
+    clockMs += static_cast<std::uint32_t>(16 * skipped);
+    logSkippedFrames(skipped);
     clockMs += 16;
     setFakeMilliseconds(clockMs);
     renderFrame(run, frameTimeNow());
@@ -59,6 +66,7 @@ void presentSceneFrame() {
 }
 
 void presentClearFrame() {
+    logSkippedFrames(framesBeforeNextStretch());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glutSwapBuffers(); // which flushes
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "core/render/view_setup.h"
 #include "core/session.h"
 #include "hosts/wayland/egl_display.h"
 #include "hosts/wayland/layer_shell_protocol.h"
@@ -17,22 +16,16 @@ void fail(WaylandHost& host, const char* what) {
 
 // The first configure makes what draws; a later one is a new size.
 bool startScreen(WaylandHost& host, WaylandScreen& screen) {
-    screen.eglWindow = wl_egl_window_create(screen.surface, screen.width, screen.height);
+    screen.eglWindow = wl_egl_window_create(screen.surface, screen.loop.width, screen.loop.height);
     if (screen.eglWindow == nullptr || !makeScreenContext(host, screen)) {
         fail(host, "cannot make an OpenGL context for an output");
         return false;
     }
-    seedRandom(screen.run.random, host.seed);
-    // The full-screen pictures, as on every full screen.
-    screen.run.scene.useLargeTextures = true;
-    screen.run.scene.detailLevel = host.detailLevel;
-    if (!startSaverScene(screen.run, screen.width, screen.height)) {
+    if (!startSaverRun(screen.run, host.settings, screen.loop.width, screen.loop.height)) {
         fail(host, "cannot load the pictures as textures");
         return false;
     }
-    screen.screen.run = &screen.run;
-    screen.screen.views = &screen.views;
-    screen.drawable = true;
+    screen.loop.run = &screen.run;
     return true;
 }
 
@@ -46,16 +39,16 @@ void onConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
     }
     const int newWidth = static_cast<int>(width);
     const int newHeight = static_cast<int>(height);
-    if (!screen.drawable) {
-        screen.width = newWidth;
-        screen.height = newHeight;
+    if (screen.loop.run == nullptr) {
+        screen.loop.width = newWidth;
+        screen.loop.height = newHeight;
         startScreen(host, screen);
-    } else if (newWidth != screen.width || newHeight != screen.height) {
-        screen.width = newWidth;
-        screen.height = newHeight;
+    } else if (newWidth != screen.loop.width || newHeight != screen.loop.height) {
+        screen.loop.width = newWidth;
+        screen.loop.height = newHeight;
         wl_egl_window_resize(screen.eglWindow, newWidth, newHeight, 0, 0);
         makeScreenCurrent(host, screen);
-        setViewSize(screen.run, newWidth, newHeight);
+        resizeSaverRun(screen.run, newWidth, newHeight);
     }
 }
 
@@ -96,19 +89,15 @@ void coverOutput(WaylandHost& host, WaylandScreen& screen) {
     wl_surface_commit(screen.surface);
 }
 
-bool screenWantsFrame(const WaylandScreen& screen) {
-    return screen.drawable && screen.frame == nullptr;
+bool screenCanBeSeen(const WaylandScreen& screen) {
+    return screen.frame == nullptr;
 }
 
 void makeScreenCurrent(WaylandHost& host, WaylandScreen& screen) {
     eglMakeCurrent(host.egl, screen.eglSurface, screen.eglSurface, screen.context);
 }
 
-bool presentScreen(WaylandHost& host, WaylandScreen& screen, std::uint64_t microseconds) {
-    if (host.showFps) {
-        countFpsFrame(screen.fps, microseconds);
-        drawFpsOverlay(screen.fps, screen.width, screen.height);
-    }
+bool presentScreen(WaylandHost& host, WaylandScreen& screen) {
     // Asked before the swap's commit, so that it belongs to this frame.
     screen.frame = wl_surface_frame(screen.surface);
     wl_callback_add_listener(screen.frame, &frameListener, &screen);
@@ -152,7 +141,7 @@ void destroyScreen(WaylandHost& host, WaylandScreen& screen) {
         wl_output_destroy(screen.output);
         screen.output = nullptr;
     }
-    // A fresh run for a surface it may get again: the old lists went with the context.
+    // Nothing left to draw with: the run's lists went with the context, and the run with them.
+    screen.loop.run = nullptr;
     screen.run = SaverRun{};
-    screen.drawable = false;
 }

@@ -1,7 +1,7 @@
 // Everything the Wayland host keeps for its run: the connection and its globals, the EGL display,
 // the input, and one screen per output, each with its layer surface, its EGL surface and
 // context and its own run (the solids' lists belong to that context). One value, made in
-// runWaylandSaver; what the signal handlers reach is apart (hosts/posix/process_signals.h).
+// showOnWayland; what the signal handlers reach is apart (hosts/posix/process_signals.h).
 #pragma once
 #include <EGL/egl.h>
 #include <wayland-client.h>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/render/saver_run.h"
+#include "core/session.h"
 #include "hosts/common/frame_loop.h"
-#include "hosts/common/fps_overlay.h"
 
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
@@ -30,13 +30,10 @@ struct WaylandScreen {
     EGLSurface eglSurface = EGL_NO_SURFACE;
     EGLContext context = EGL_NO_CONTEXT;
     wl_callback* frame = nullptr; // the compositor's ask for the next frame, while it is awaited
-    int width = 0;
-    int height = 0;
-    bool drawable = false; // configured, its context made and its scene set up
     SaverRun run;
-    FrameViews views; // none: the output shows the plain frame
-    LoopScreen screen;
-    FpsOverlay fps;
+    // The output as the loop sees it: its size, and the run once the first configure has made
+    // its context and scene (null before: nothing to draw yet).
+    LoopScreen loop;
 };
 
 struct WaylandHost {
@@ -51,10 +48,8 @@ struct WaylandHost {
     EGLConfig config = nullptr;
     bool ready = false; // the globals are known and EGL is up: outputs get their surfaces
     std::vector<std::unique_ptr<WaylandScreen>> screens;
-    // Every output's run starts from this seed, so that all show the same scene.
-    std::uint32_t seed = 0;
-    std::int32_t detailLevel = 2;
-    bool showFps = false;
+    // Every output's run starts with these, one seed for all: each shows the same scene.
+    RunSettings settings;
     // The pointer's place on the surface it entered; a motion elsewhere ends the run.
     bool pointerInside = false;
     wl_fixed_t pointerX = 0;

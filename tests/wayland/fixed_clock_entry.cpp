@@ -1,10 +1,9 @@
 // Entry of a test build of either host (GYROLITH_HOST_X11 or the Wayland one) on a clock that
 // stands still at GYROLITH_TEST_MILLISECONDS and the local time 10:08:30: the same seed and the
 // same moment in both, so that their first frames can be compared byte for byte. Never shipped.
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
-#include "hosts/posix/process_signals.h"
 #include "platform/fake/fake_clock.h"
 #ifdef GYROLITH_HOST_X11
 #include "hosts/x11/hack_run.h"
@@ -13,16 +12,12 @@
 #endif
 
 int main(int argc, char** argv) {
-    if (!prepareHackProcess()) {
-        std::fputs("fixed clock: cannot set up the process\n", stderr);
-        return 1;
-    }
     const char* given = std::getenv("GYROLITH_TEST_MILLISECONDS");
     setFakeMilliseconds(given != nullptr ? static_cast<std::uint32_t>(std::atol(given)) : 1000u);
     setFakeLocalTime(true, LocalTime{10, 8, 30});
 #ifdef GYROLITH_HOST_X11
-    return runHackProcess(argc, argv, LoopOptions{});
+    return hackMain(argc, argv, LoopOptions{});
 #else
-    return runWaylandProcess(argc, argv, LoopOptions{});
+    return waylandMain(argc, argv, LoopOptions{});
 #endif
 }

@@ -1,14 +1,13 @@
-// The Wayland host's command line: the hack's own parser and messages, less what names an X
-// window.
+// The Wayland program's command line: the options every Linux program takes; what names an X
+// window is refused with a word on why.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "hosts/common/hack_options.h"
+#include "hosts/common/program_options.h"
 
-// arguments: what follows the program name. --root and --window-id are refused: there is no
-// window to name here.
-ParsedHackOptions parseLayerOptions(const std::vector<std::string>& arguments);
+// arguments: what follows the program name.
+ParsedOptions parseLayerOptions(const std::vector<std::string>& arguments);
 
-// The usage text for --help.
-const char* layerUsage();
+// The text of --help.
+std::string layerUsage();

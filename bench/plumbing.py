@@ -132,19 +132,23 @@ def windows_path(path):
 
 
 def run(command, env, frames=None, seconds=None, warmup=10, extra=None, windows=False,
-        prefix=()):
+        prefix=(), cwd=None):
     """Runs a measuring program (behind `prefix`, such as valgrind) until its frame log ends
-    it; returns the log's record as a dict."""
-    out = tempfile.NamedTemporaryFile(dir=WORK, prefix="record-", suffix=".txt", delete=False)
+    it; returns the log's record as a dict. With `cwd` the program runs there and is told its
+    record's name alone, a name of fixed length, so that nothing it is given names the checkout's
+    path (a count then does not move with the checkout's place)."""
+    out = tempfile.NamedTemporaryFile(dir=cwd or WORK, prefix="record-", suffix=".txt",
+                                      delete=False)
     out.close()
     os.unlink(out.name)
+    told = os.path.basename(out.name) if cwd else out.name
     run_env = dict(env, GYROLITH_BENCH_WARMUP=str(warmup),
-                   GYROLITH_BENCH_OUT=windows_path(out.name) if windows else out.name,
+                   GYROLITH_BENCH_OUT=windows_path(told) if windows else told,
                    GYROLITH_BENCH_FRAMES=str(frames or ""),
                    GYROLITH_BENCH_SECONDS=str(seconds or ""))
     run_env.update({k: str(v) for k, v in (extra or {}).items()})
     ended = subprocess.run(list(prefix) + command, env=run_env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+                           stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT, cwd=cwd)
     record = {"marks": []}
     if not os.path.exists(out.name):
         raise RuntimeError("%s wrote no record (did it start?), exit status %d" %

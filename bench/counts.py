@@ -149,6 +149,8 @@ def widest_spread(repetitions):
 
 def path_cell(values, digits=0, scale=1.0):
     """The mean over the points, with the lowest and highest."""
+    if len(values) == 1:
+        return "{:,.{d}f}".format(values[0] / scale, d=digits)
     return "{:,.{d}f} [{:,.{d}f}-{:,.{d}f}]".format(
         statistics.mean(values) / scale, min(values) / scale, max(values) / scale, d=digits)
 
@@ -212,12 +214,13 @@ def tables(results):
     along = [k for k in sorted(results, key=lambda k: -int(k[0].split()[0]))
              if k[1] in (frame_name(2, "night"), HACK_NAME) or k[1].startswith("the Wayland")]
     if len(POINTS) > 1:
-        say("Along the path, detail 2 by night: each point's count in millions (the median of "
-            "the repetitions, and their spread), and over the path's mean.")
+        say("Along the path, detail 2 by night: each point's count in millions of instructions "
+            "a frame (the median of the repetitions; their spread in brackets), then the point "
+            "against the mean over the path.")
         say()
         table(["point, frame (s)"] + ["%s, %s" % k for k in along],
               [["%d (%g)" % (p, seconds_of(p))] +
-               ["{:,.2f} ({:.2f} %%) {:+.1f} %%".format(
+               ["{:,.2f} ({:.2f} %) {:+.1f} %".format(
                    points[k][i] / 1e6, 100 * spread_of([r[i] for r in results[k]]),
                    100 * (points[k][i] / means[k] - 1)) for k in along]
                for i, p in enumerate(POINTS)])

@@ -1,13 +1,13 @@
 """Instructions per frame, counted by callgrind over the whole process (the program, Mesa and
 llvmpipe's generated code), the rasteriser on the calling thread, the shader disk cache off, so
-that a run counts alike however loaded the machine: natively (frame_run, the fake clock) and the
-Linux hack's own binary, the repetitions side by side. The frame log starts the count when the
-warm-up ends (before it nothing is instrumented) and dumps it at the end. The X server's copy of
-each picture is not counted. Each case is counted at points of the camera's path, the same
-points every run (POINTS): a stretch of frames after each, the frames between stepped over
-undrawn; a figure is the mean over the points, with the lowest and highest. Goals from
-bench/RESULTS.md. tests/counts/ holds a few of these counts to goals of their own in make test,
-counted by count_points here."""
+that a run counts alike however loaded the machine: natively (frame_run, the fake clock), the
+Linux hack's own binary and the Wayland program's, the repetitions side by side. The frame log
+starts the count when the warm-up ends (before it nothing is instrumented) and dumps it at the
+end. The display server's copy of each picture is not counted. Each case is counted at points
+of the camera's path, the same points every run (POINTS): a stretch of frames after each, the
+frames between stepped over undrawn; a figure is the mean over the points, with the lowest and
+highest. Goals from bench/RESULTS.md. tests/counts/ holds a few of these counts to goals of its
+own in make test, counted by count_points here."""
 
 import concurrent.futures
 import json
@@ -15,8 +15,8 @@ import os
 import re
 import statistics
 
-from plumbing import (BENCH_SEED, FRAME_RUN, HACK_BENCH, QUICK, TOP, WORK, note, run, say,
-                      start_xvfb, table)
+from plumbing import (BENCH_SEED, FRAME_RUN, HACK_BENCH, QUICK, TOP, WAYLAND_BENCH, WORK, note,
+                      run, say, start_sway, start_xvfb, table)
 
 SIZES = [(1920, 1080), (152, 112)]
 DETAILS = [0, 1, 2]
@@ -33,6 +33,7 @@ RESULTS = os.path.join(TOP, "bench", "RESULTS.md")
 PREVIOUS = os.path.join(WORK, "counts.json")
 ENV = {"PATH": "/usr/bin:/bin", "LP_NUM_THREADS": "0", "MESA_SHADER_CACHE_DISABLE": "true"}
 HACK_NAME = "the Linux hack at its defaults (detail high), night"
+WAYLAND_NAME = "the Wayland program at its defaults (detail high), night"
 
 
 def counted_frames(width, clear=False):
@@ -58,7 +59,7 @@ def frame_name(detail, atmosphere, part=None):
         ", without the %s pass" % part if part else "")
 
 
-def cases(native_display, hack_display):
+def cases(native_display, hack_display, wayland_env):
     """[(size name, frame name, command, environment, frames)]"""
     env = dict(ENV, DISPLAY=native_display)
     found = []
@@ -70,10 +71,14 @@ def cases(native_display, hack_display):
                   [(frame_name(d, a), ["full", dims, str(d), a]) for d in DETAILS
                    for a in ATMOSPHERES] +
                   [(frame_name(2, "night", p), ["full", dims, "2", "night", p]) for p in PASSES]]
-    hack_env = dict(ENV, DISPLAY=hack_display, GYROLITH_BENCH_SEED=str(BENCH_SEED),
-                    GYROLITH_BENCH_ATMOSPHERE="night")
+    steering = {"GYROLITH_BENCH_SEED": str(BENCH_SEED), "GYROLITH_BENCH_ATMOSPHERE": "night"}
+    hack_env = dict(ENV, DISPLAY=hack_display, **steering)
+    # The same frames as the hack's, through EGL on a headless compositor's output of its size.
+    wayland_env = dict(ENV, **wayland_env, **steering)
     return found + [(size_name(SIZES[0]), HACK_NAME, [HACK_BENCH, "--root", "--delay", "0"],
-                     hack_env, counted_frames(SIZES[0][0]))]
+                     hack_env, counted_frames(SIZES[0][0])),
+                    (size_name(SIZES[0]), WAYLAND_NAME, [WAYLAND_BENCH], wayland_env,
+                     counted_frames(SIZES[0][0]))]
 
 
 def dumped_count(path):
@@ -119,9 +124,9 @@ def count_one(job):
 def measure(native_display, workers):
     """{(size, frame): [[instructions per frame at each point], one a repetition]}, the runs
     side by side; the hack on a screen of its own in each repetition, since it draws on the root
-    window."""
+    window, and the Wayland program on a compositor of its own."""
     jobs = [(c, r) for r in range(REPETITIONS)
-            for c in cases(native_display, start_xvfb(*SIZES[0])[0])]
+            for c in cases(native_display, start_xvfb(*SIZES[0])[0], start_sway(*SIZES[0]))]
     # The longest first, so that none is left running alone at the end.
     jobs.sort(key=lambda job: -(job[0][4] + WARMUP) * len(points_of(job[0][1])) *
               (20 if job[0][0] == size_name(SIZES[0]) else 1))

@@ -2,16 +2,20 @@
 servers, measured runs of the programs, medians with their spread."""
 
 import os
+import pwd
+import re
 import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORK = os.path.join(TOP, "build", "bench")
 NATIVE = os.path.join(WORK, "native")
 FRAME_RUN = os.path.join(NATIVE, "frame_run")
 HACK_BENCH = os.path.join(NATIVE, "gyrolith_hack_bench")
+WAYLAND_BENCH = os.path.join(NATIVE, "gyrolith_wayland_bench")
 SWAP_COUNT = os.path.join(NATIVE, "libswap_count.so")
 HACK = os.path.join(TOP, "build", "linux", "gyrolith")
 # The Windows builds, each in a prefix of its own. Debian's wine wrapper takes the 32-bit loader
@@ -64,6 +68,39 @@ def start_xvfb(width, height):
         raise RuntimeError("Xvfb did not start")
     started.append(process)
     return ":" + number, process
+
+
+def start_sway(width, height):
+    """A headless sway of its own with one output of this size, as nobody when this runs as
+    root, in a runtime folder of its own under WORK; returns the environment its clients need."""
+    folder = tempfile.mkdtemp(prefix="sway-", dir=WORK)
+    os.chmod(folder, 0o755)
+    runtime = os.path.join(folder, "run")
+    os.mkdir(runtime, 0o700)
+    config = os.path.join(folder, "config")
+    with open(config, "w") as f:
+        f.write("output HEADLESS-1 resolution %dx%d position 0 0\n" % (width, height))
+    os.chmod(config, 0o644)
+    as_user = []
+    if os.geteuid() == 0:
+        nobody = pwd.getpwnam("nobody")
+        os.chown(runtime, nobody.pw_uid, nobody.pw_gid)
+        as_user = ["setpriv", "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid,
+                   "--clear-groups"]
+    env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": runtime, "HOME": folder,
+           "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
+           "WLR_HEADLESS_OUTPUTS": "1"}
+    with open(os.path.join(folder, "sway.log"), "wb") as log:
+        process = subprocess.Popen(as_user + ["sway", "-c", config], env=env,
+                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+    started.append(process)
+    deadline = time.monotonic() + 60
+    while not any(n.startswith("sway-ipc.") for n in os.listdir(runtime)):
+        if process.poll() is not None or time.monotonic() > deadline:
+            raise RuntimeError("sway did not start (see %s/sway.log)" % folder)
+        time.sleep(0.05)
+    sockets = [n for n in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", n)]
+    return {"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": sockets[0]}
 
 
 def stop_process(process):

@@ -114,7 +114,7 @@ def main():
     begin = time.time()
     display, server = plumbing.start_xvfb(1920, 1080)
     try:
-        workers = max(1, min(len(goals), os.cpu_count() or 1))
+        workers = max(1, min(len(goals), len(os.sched_getaffinity(0))))
         with concurrent.futures.ThreadPoolExecutor(workers) as pool:
             # The full-screen ones first: the longest.
             keys = sorted(goals, key=lambda k: -k[0] * k[1])

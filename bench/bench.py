@@ -112,6 +112,7 @@ def main():
 def stop_everything():
     for process in list(started):
         stop_process(process)
+    plumbing.remove_sway_folders()
     for b in BUILDS:
         subprocess.run(["wineserver", "-k"], env=plumbing.wine_environment("", b),
                        stderr=subprocess.DEVNULL)

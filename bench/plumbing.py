@@ -4,6 +4,7 @@ servers, measured runs of the programs, medians with their spread."""
 import os
 import pwd
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -101,6 +102,13 @@ def start_sway(width, height):
         time.sleep(0.05)
     sockets = [n for n in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", n)]
     return {"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": sockets[0]}
+
+
+def remove_sway_folders():
+    """The compositors' folders, once they are stopped."""
+    for name in os.listdir(WORK):
+        if name.startswith("sway-"):
+            shutil.rmtree(os.path.join(WORK, name), ignore_errors=True)
 
 
 def stop_process(process):

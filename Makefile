@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: help deps package-deps dsc build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack wayland package installer reproducible run run-linux install uninstall deb msi bench soak format clean
+.PHONY: help deps package-deps dsc build native linux win32 win64 test test-fresh scripts unit gl counts fuzz resources wine hack wayland package installer reproducible run run-linux install uninstall deb msi bench soak format clean
 
 # One line a command, as the README's "Build, run, test" block has them.
 define HELP
@@ -23,6 +23,7 @@ make test-fresh   # make test of the committed HEAD in a fresh Debian 12 root (r
 make scripts      # the layers alone, after make build: the project's own scripts over fixtures
 make unit         # native unit tests of the pure logic, under AddressSanitizer and UBSan
 make gl           # native tests against a real Mesa context under xvfb-run, whole frames among them
+make counts       # instructions a frame (callgrind), each within 1 % of its goal
 make fuzz         # a short libFuzzer run of the command-line grammar
 make resources    # each .scr's kind, imports, pictures, dialog, versions and copyright line
 make wine         # both .scr end to end under Wine on Xvfb, each in fresh prefixes under build/
@@ -74,7 +75,7 @@ win64:
 	@cmake --preset win64 >/dev/null
 	@cmake --build --preset win64 -j$(JOBS)
 
-test: build scripts unit gl fuzz resources wine hack wayland package installer
+test: build scripts unit gl counts fuzz resources wine hack wayland package installer
 
 # make test of the committed HEAD in a fresh Debian 12 root, as CI runs it.
 test-fresh:
@@ -90,6 +91,10 @@ unit:
 
 gl:
 	$(LSAN) $(XVFB) ./build/native/gl_tests
+
+# The frame's cost: callgrind counts of a few frames, each within 1 % of its goal.
+counts:
+	@bash tests/counts/run.sh
 
 fuzz:
 	@bash tests/fuzz/run.sh

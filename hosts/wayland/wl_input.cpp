@@ -62,10 +62,22 @@ void onAxisDiscrete(void* data, wl_pointer*, std::uint32_t, std::int32_t steps) 
     }
 }
 
-// Bound at version 5: nothing later is sent.
-const wl_pointer_listener pointerListener = {
-    onPointerEnter, onPointerLeave, onMotion,   onButton,       onAxis,
-    onFrame,        onAxisSource,   onAxisStop, onAxisDiscrete, nullptr};
+// Bound at version 5: nothing later is sent. Set by name, so that what a newer libwayland adds
+// (Debian 13's axis_relative_direction) is left empty rather than a missing initializer.
+wl_pointer_listener makePointerListener() {
+    wl_pointer_listener listener{};
+    listener.enter = onPointerEnter;
+    listener.leave = onPointerLeave;
+    listener.motion = onMotion;
+    listener.button = onButton;
+    listener.axis = onAxis;
+    listener.frame = onFrame;
+    listener.axis_source = onAxisSource;
+    listener.axis_stop = onAxisStop;
+    listener.axis_discrete = onAxisDiscrete;
+    return listener;
+}
+const wl_pointer_listener pointerListener = makePointerListener();
 
 void onCapabilities(void* data, wl_seat* seat, std::uint32_t abilities) {
     auto& host = *static_cast<WaylandHost*>(data);

@@ -39,7 +39,7 @@ set(unit_sources
   tests/unit/monitor_layout_test.cpp tests/unit/pictures_test.cpp tests/unit/preview_sight_test.cpp
   tests/unit/random_test.cpp
   tests/unit/scene_setup_test.cpp tests/unit/shadow_test.cpp tests/unit/stage_test.cpp
-  tests/unit/layer_options_test.cpp)
+  tests/unit/layer_options_test.cpp tests/unit/wayland_rules_test.cpp)
 # Tests, tools and measuring builds see the whole tree; the libraries only each other's
 # public headers.
 add_executable(unit_tests ${unit_sources} tests/support/camera_table.cpp)

@@ -1,5 +1,11 @@
 #include "hosts/wayland/layer_run.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,13 +19,79 @@
 
 namespace {
 
+// With -f: once every output shows a buffer, the waiting parent is told and returns.
+void tellWhenCovered(WaylandHost& host) {
+    if (host.coveredDescriptor < 0) {
+        return;
+    }
+    for (const auto& screen : host.screens) {
+        if (!screen->shown) {
+            return;
+        }
+    }
+    const char byte = 1;
+    if (write(host.coveredDescriptor, &byte, 1) != 1) {
+        // The parent is gone: nobody waits for the word.
+    }
+    close(host.coveredDescriptor);
+    host.coveredDescriptor = -1;
+}
+
+// -f: the saver runs in a child of its own session; this process returns once the child says
+// every output is covered (0), or with the child's status when it ends first, having said why.
+int daemonize(int& coveredDescriptor) {
+    int covered[2];
+    if (pipe2(covered, O_CLOEXEC) != 0) {
+        std::fputs("gyrolith-wayland: cannot run in the background (pipe)\n", stderr);
+        return 1;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        std::fputs("gyrolith-wayland: cannot run in the background (fork)\n", stderr);
+        return 1;
+    }
+    if (child == 0) {
+        close(covered[0]);
+        // Apart from the caller's session: its terminal's signals and its end are not ours.
+        setsid();
+        coveredDescriptor = covered[1];
+        return -1;
+    }
+    close(covered[1]);
+    char byte = 0;
+    ssize_t got;
+    do {
+        got = read(covered[0], &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    close(covered[0]);
+    if (got == 1) {
+        return 0;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) {
+        std::fprintf(stderr, "gyrolith-wayland: ended by signal %d before every output was "
+                             "covered\n",
+                     WTERMSIG(status));
+    }
+    return 1;
+}
+
 // The loop's host: the connection's events, a wait on it and the signals' pipe, and each
 // output's screen with its frame callback.
 class WaylandLoop final : public ScreensLoopHost {
   public:
     explicit WaylandLoop(WaylandHost& host) : host(host) {}
 
-    bool takeEvents() override { return takeWaylandEvents(host, 0) && running(); }
+    bool takeEvents() override {
+        const bool more = takeWaylandEvents(host, 0) && running();
+        tellWhenCovered(host);
+        return more;
+    }
     void waitFor(std::uint64_t microseconds) override { takeWaylandEvents(host, microseconds); }
     int screenCount() override { return static_cast<int>(host.screens.size()); }
     LoopScreen& screen(int index) override { return host.screens[index]->screen; }
@@ -32,7 +104,9 @@ class WaylandLoop final : public ScreensLoopHost {
         // The first frame compiles the driver's shaders and takes longest: until it is shown
         // the start is still under way, and a signal ends the process at once.
         markStartedUp();
-        return flushConnection(host);
+        const bool flushed = flushConnection(host);
+        tellWhenCovered(host);
+        return flushed;
     }
 
   private:
@@ -45,8 +119,9 @@ class WaylandLoop final : public ScreensLoopHost {
 
 } // namespace
 
-int runWaylandSaver(const HackOptions& options, LoopOptions loop) {
+int runWaylandSaver(const HackOptions& options, LoopOptions loop, int coveredDescriptor) {
     WaylandHost host;
+    host.coveredDescriptor = coveredDescriptor;
     host.seed = static_cast<std::uint32_t>(monotonicMicroseconds() / 1000u);
     host.detailLevel = options.detailLevel;
     host.showFps = options.showFps;
@@ -64,6 +139,9 @@ int runWaylandSaver(const HackOptions& options, LoopOptions loop) {
     runScreensLoop(frames, loop);
     const int status = host.failed || host.lost ? 1 : 0;
     closeConnection(host);
+    if (host.coveredDescriptor >= 0) {
+        close(host.coveredDescriptor); // ended before every output was covered
+    }
     if (endSignal() != 0) {
         dieBySignal(endSignal());
     }
@@ -72,7 +150,7 @@ int runWaylandSaver(const HackOptions& options, LoopOptions loop) {
 
 int runWaylandProcess(int argc, char** argv, const LoopOptions& loop) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const ParsedHackOptions parsed = parseLayerOptions(arguments);
+    const ParsedLayerOptions parsed = parseLayerOptions(arguments);
     if (!parsed.ok) {
         std::fprintf(stderr, "gyrolith-wayland: %s\n", parsed.error.c_str());
         return 1;
@@ -81,5 +159,12 @@ int runWaylandProcess(int argc, char** argv, const LoopOptions& loop) {
         std::fputs(layerUsage(), stdout);
         return 0;
     }
-    return runWaylandSaver(parsed.options, loop);
+    int coveredDescriptor = -1;
+    if (parsed.daemonize) {
+        const int status = daemonize(coveredDescriptor);
+        if (status >= 0) {
+            return status;
+        }
+    }
+    return runWaylandSaver(parsed.options, loop, coveredDescriptor);
 }

@@ -8,8 +8,9 @@
 
 // Returns the process's exit status; after a signal's request to end, the process ends by that
 // signal once it has cleaned up. The options' delay is the least time between an output's
-// frames.
-int runWaylandSaver(const HackOptions& options, LoopOptions loop);
+// frames. coveredDescriptor: where -f's waiting parent is told that every output is covered
+// (-1: none waits).
+int runWaylandSaver(const HackOptions& options, LoopOptions loop, int coveredDescriptor = -1);
 
 // The whole process as main runs it, after prepareHackProcess: the options, then the run.
 int runWaylandProcess(int argc, char** argv, const LoopOptions& loop);

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "core/render/view_setup.h"
 #include "core/session.h"
 #include "hosts/wayland/egl_display.h"
 #include "hosts/wayland/layer_shell_protocol.h"
+#include "hosts/wayland/surface_scale.h"
 #include "platform/gl.h"
 
 namespace {
@@ -15,25 +15,37 @@ void fail(WaylandHost& host, const char* what) {
     host.failed = true;
 }
 
+void onFrameDone(void* data, wl_callback* callback, std::uint32_t);
+const wl_callback_listener frameListener = {onFrameDone};
+
+void askFrame(WaylandScreen& screen) {
+    screen.frame = wl_surface_frame(screen.surface);
+    wl_callback_add_listener(screen.frame, &frameListener, &screen);
+}
+
 // The first configure makes what draws; a later one is a new size.
 bool startScreen(WaylandHost& host, WaylandScreen& screen) {
-    screen.eglWindow = wl_egl_window_create(screen.surface, screen.width, screen.height);
+    screen.eglWindow =
+        wl_egl_window_create(screen.surface, screen.bufferWidth, screen.bufferHeight);
     if (screen.eglWindow == nullptr || !makeScreenContext(host, screen)) {
         fail(host, "cannot make an OpenGL context for an output");
         return false;
     }
-    seedRandom(screen.run.random, host.seed);
-    // The full-screen pictures, as on every full screen.
-    screen.run.scene.useLargeTextures = true;
-    screen.run.scene.detailLevel = host.detailLevel;
-    if (!startSaverScene(screen.run, screen.width, screen.height)) {
-        fail(host, "cannot load the pictures as textures");
-        return false;
+    if (screen.fractional != nullptr && screen.preferredScale == 0) {
+        // The scale comes once the surface is shown: a blank buffer shows it.
+        screen.awaitingScale = true;
+        glViewport(0, 0, screen.bufferWidth, screen.bufferHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        askFrame(screen);
+        if (eglSwapBuffers(host.egl, screen.eglSurface) != EGL_TRUE) {
+            fail(host, "cannot show a frame (eglSwapBuffers failed)");
+            return false;
+        }
+        screen.shown = true;
+        return true;
     }
-    screen.screen.run = &screen.run;
-    screen.screen.views = &screen.views;
-    screen.drawable = true;
-    return true;
+    return startScreenScene(host, screen);
 }
 
 void onConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
@@ -44,28 +56,43 @@ void onConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
     if (width == 0 || height == 0 || host.failed) {
         return;
     }
-    const int newWidth = static_cast<int>(width);
-    const int newHeight = static_cast<int>(height);
-    if (!screen.drawable) {
-        screen.width = newWidth;
-        screen.height = newHeight;
+    screen.everConfigured = true;
+    screen.width = static_cast<int>(width);
+    screen.height = static_cast<int>(height);
+    const bool first = screen.eglWindow == nullptr;
+    applyScale(host, screen);
+    if (first) {
         startScreen(host, screen);
-    } else if (newWidth != screen.width || newHeight != screen.height) {
-        screen.width = newWidth;
-        screen.height = newHeight;
-        wl_egl_window_resize(screen.eglWindow, newWidth, newHeight, 0, 0);
-        makeScreenCurrent(host, screen);
-        setViewSize(screen.run, newWidth, newHeight);
     }
 }
 
-// The compositor took the surface away (its output went): nothing is drawn there any more.
+void onCoverSync(void* data, wl_callback* callback, std::uint32_t) {
+    auto& screen = *static_cast<WaylandScreen*>(data);
+    wl_callback_destroy(callback);
+    screen.coverSync = nullptr;
+    // Still here: its output stays, and takes a surface again.
+    if (screen.layer == nullptr && screen.host->ready && !screen.host->failed) {
+        coverOutput(*screen.host, screen);
+    }
+}
+
+const wl_callback_listener coverSyncListener = {onCoverSync};
+
+// The compositor took the surface away. Its output may be going (its global's removal then
+// follows and ends the screen) or may stay: it is covered again once the events sent before
+// now are read, and, when a surface was closed before its first configure, at the output's
+// next done instead, so that an output that takes no surface for now is not asked in a loop.
 void onClosed(void* data, zwlr_layer_surface_v1*) {
     auto& screen = *static_cast<WaylandScreen*>(data);
-    wl_output* output = screen.output;
-    screen.output = nullptr; // kept: its global's removal releases it
-    destroyScreen(*screen.host, screen);
-    screen.output = output;
+    WaylandHost& host = *screen.host;
+    const bool configured = screen.everConfigured;
+    releaseSurface(host, screen);
+    if (!configured) {
+        screen.coverAtDone = true;
+        return;
+    }
+    screen.coverSync = wl_display_sync(host.display);
+    wl_callback_add_listener(screen.coverSync, &coverSyncListener, &screen);
 }
 
 const zwlr_layer_surface_v1_listener layerListener = {onConfigure, onClosed};
@@ -74,14 +101,36 @@ void onFrameDone(void* data, wl_callback* callback, std::uint32_t) {
     auto& screen = *static_cast<WaylandScreen*>(data);
     wl_callback_destroy(callback);
     screen.frame = nullptr;
+    // The blank buffer was shown and no scale was said: the output's whole scale stands.
+    if (screen.awaitingScale) {
+        startScreenScene(*screen.host, screen);
+    }
 }
-
-const wl_callback_listener frameListener = {onFrameDone};
 
 } // namespace
 
+bool startScreenScene(WaylandHost& host, WaylandScreen& screen) {
+    screen.awaitingScale = false;
+    makeScreenCurrent(host, screen);
+    seedRandom(screen.run.random, host.seed);
+    // The full-screen pictures, as on every full screen.
+    screen.run.scene.useLargeTextures = true;
+    screen.run.scene.detailLevel = host.detailLevel;
+    if (!startSaverScene(screen.run, screen.bufferWidth, screen.bufferHeight)) {
+        fail(host, "cannot load the pictures as textures");
+        return false;
+    }
+    screen.screen.run = &screen.run;
+    screen.screen.views = &screen.views;
+    screen.screen.pace = FramePace{};
+    screen.drawable = true;
+    return true;
+}
+
 void coverOutput(WaylandHost& host, WaylandScreen& screen) {
+    screen.everConfigured = false;
     screen.surface = wl_compositor_create_surface(host.compositor);
+    watchSurfaceScale(host, screen);
     screen.layer =
         zwlr_layer_shell_v1_get_layer_surface(host.layerShell, screen.surface, screen.output,
                                               ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "gyrolith");
@@ -107,11 +156,10 @@ void makeScreenCurrent(WaylandHost& host, WaylandScreen& screen) {
 bool presentScreen(WaylandHost& host, WaylandScreen& screen, std::uint64_t microseconds) {
     if (host.showFps) {
         countFpsFrame(screen.fps, microseconds);
-        drawFpsOverlay(screen.fps, screen.width, screen.height);
+        drawFpsOverlay(screen.fps, screen.bufferWidth, screen.bufferHeight);
     }
     // Asked before the swap's commit, so that it belongs to this frame.
-    screen.frame = wl_surface_frame(screen.surface);
-    wl_callback_add_listener(screen.frame, &frameListener, &screen);
+    askFrame(screen);
     if (eglSwapBuffers(host.egl, screen.eglSurface) != EGL_TRUE) {
         // A lost connection is said by the next read; anything else is this failure.
         if (wl_display_get_error(host.display) == 0) {
@@ -119,10 +167,11 @@ bool presentScreen(WaylandHost& host, WaylandScreen& screen, std::uint64_t micro
         }
         return false;
     }
+    screen.shown = true;
     return true;
 }
 
-void destroyScreen(WaylandHost& host, WaylandScreen& screen) {
+void releaseSurface(WaylandHost& host, WaylandScreen& screen) {
     if (screen.context != EGL_NO_CONTEXT) {
         eglMakeCurrent(host.egl, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(host.egl, screen.context);
@@ -140,19 +189,36 @@ void destroyScreen(WaylandHost& host, WaylandScreen& screen) {
         wl_callback_destroy(screen.frame);
         screen.frame = nullptr;
     }
+    forgetSurfaceScale(screen);
     if (screen.layer != nullptr) {
         zwlr_layer_surface_v1_destroy(screen.layer);
         screen.layer = nullptr;
     }
     if (screen.surface != nullptr) {
+        if (host.pointerSurface == screen.surface) {
+            // Nothing moved: the pointer's entering the next surface is a first one.
+            host.pointerSurface = nullptr;
+            pointerSurfaceGone(host.pointerWatch);
+        }
         wl_surface_destroy(screen.surface);
         screen.surface = nullptr;
-    }
-    if (screen.output != nullptr) {
-        wl_output_destroy(screen.output);
-        screen.output = nullptr;
     }
     // A fresh run for a surface it may get again: the old lists went with the context.
     screen.run = SaverRun{};
     screen.drawable = false;
+    screen.awaitingScale = false;
+    screen.shown = false;
+}
+
+void destroyScreen(WaylandHost& host, WaylandScreen& screen) {
+    releaseSurface(host, screen);
+    if (screen.coverSync != nullptr) {
+        wl_callback_destroy(screen.coverSync);
+        screen.coverSync = nullptr;
+    }
+    screen.coverAtDone = false;
+    if (screen.output != nullptr) {
+        wl_output_destroy(screen.output);
+        screen.output = nullptr;
+    }
 }

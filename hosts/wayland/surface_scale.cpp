@@ -1,0 +1,108 @@
+#include "hosts/wayland/surface_scale.h"
+
+#include <fractional-scale-v1-client-protocol.h>
+#include <viewporter-client-protocol.h>
+
+#include "core/render/view_setup.h"
+#include "hosts/wayland/layer_screen.h"
+#include "hosts/wayland/rules/buffer_size.h"
+
+namespace {
+
+void onGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                std::int32_t, const char*, const char*, std::int32_t) {}
+void onMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+void onOutputDone(void* data, wl_output*) {
+    auto& screen = *static_cast<WaylandScreen*>(data);
+    WaylandHost& host = *screen.host;
+    screen.outputScale = screen.pendingOutputScale;
+    if (screen.coverAtDone && screen.layer == nullptr && host.ready && !host.failed) {
+        screen.coverAtDone = false;
+        coverOutput(host, screen);
+        return;
+    }
+    applyScale(host, screen);
+}
+void onOutputScale(void* data, wl_output*, std::int32_t factor) {
+    static_cast<WaylandScreen*>(data)->pendingOutputScale = factor > 1 ? factor : 1;
+}
+
+// Bound at version 3 at most: no name or description.
+const wl_output_listener outputListener = {onGeometry, onMode, onOutputDone, onOutputScale,
+                                           nullptr, nullptr};
+
+void onPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale) {
+    auto& screen = *static_cast<WaylandScreen*>(data);
+    screen.preferredScale = scale;
+    applyScale(*screen.host, screen);
+}
+
+const wp_fractional_scale_v1_listener fractionalListener = {onPreferredScale};
+
+} // namespace
+
+void watchOutput(WaylandHost&, WaylandScreen& screen) {
+    wl_output_add_listener(screen.output, &outputListener, &screen);
+}
+
+void watchSurfaceScale(WaylandHost& host, WaylandScreen& screen) {
+    screen.preferredScale = 0;
+    screen.bufferScale = 1;
+    if (host.viewporter == nullptr || host.fractionalScale == nullptr) {
+        return;
+    }
+    screen.viewport = wp_viewporter_get_viewport(host.viewporter, screen.surface);
+    screen.fractional =
+        wp_fractional_scale_manager_v1_get_fractional_scale(host.fractionalScale, screen.surface);
+    wp_fractional_scale_v1_add_listener(screen.fractional, &fractionalListener, &screen);
+}
+
+void applyScale(WaylandHost& host, WaylandScreen& screen) {
+    if (screen.surface == nullptr || screen.width <= 0 || screen.height <= 0) {
+        return; // nothing configured yet: the configure applies it
+    }
+    ScaleFacts facts;
+    facts.outputScale = screen.outputScale;
+    facts.preferredScale = screen.preferredScale;
+    facts.viewportOffered = screen.viewport != nullptr;
+    const BufferPlan plan = planBuffer(screen.width, screen.height, facts);
+    if (plan.viewport) {
+        wp_viewport_set_destination(screen.viewport, screen.width, screen.height);
+    }
+    if (plan.bufferScale != screen.bufferScale) {
+        wl_surface_set_buffer_scale(screen.surface, plan.bufferScale);
+        screen.bufferScale = plan.bufferScale;
+    }
+    const bool resized = plan.width != screen.bufferWidth || plan.height != screen.bufferHeight;
+    screen.bufferWidth = plan.width;
+    screen.bufferHeight = plan.height;
+    if (screen.eglWindow == nullptr) {
+        return; // the first configure makes the window at this size
+    }
+    if (resized) {
+        wl_egl_window_resize(screen.eglWindow, plan.width, plan.height, 0, 0);
+    }
+    if (screen.awaitingScale && screen.preferredScale != 0) {
+        startScreenScene(host, screen);
+    } else if (resized && screen.drawable) {
+        makeScreenCurrent(host, screen);
+        setViewSize(screen.run, plan.width, plan.height);
+        // The new size is drawn at once, not at the scene's next step.
+        screen.screen.pace = FramePace{};
+    }
+}
+
+void forgetSurfaceScale(WaylandScreen& screen) {
+    if (screen.fractional != nullptr) {
+        wp_fractional_scale_v1_destroy(screen.fractional);
+        screen.fractional = nullptr;
+    }
+    if (screen.viewport != nullptr) {
+        wp_viewport_destroy(screen.viewport);
+        screen.viewport = nullptr;
+    }
+    screen.bufferWidth = 0;
+    screen.bufferHeight = 0;
+    screen.width = 0;
+    screen.height = 0;
+}

@@ -74,8 +74,9 @@ int daemonize(int& coveredDescriptor) {
         return WEXITSTATUS(status);
     }
     if (WIFSIGNALED(status)) {
-        std::fprintf(stderr, "gyrolith-wayland: ended by signal %d before every output was "
-                             "covered\n",
+        std::fprintf(stderr,
+                     "gyrolith-wayland: ended by signal %d before every output was "
+                     "covered\n",
                      WTERMSIG(status));
     }
     return 1;

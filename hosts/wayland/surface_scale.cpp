@@ -28,8 +28,8 @@ void onOutputScale(void* data, wl_output*, std::int32_t factor) {
 }
 
 // Bound at version 3 at most: no name or description.
-const wl_output_listener outputListener = {onGeometry, onMode, onOutputDone, onOutputScale,
-                                           nullptr, nullptr};
+const wl_output_listener outputListener = {onGeometry,    onMode,  onOutputDone,
+                                           onOutputScale, nullptr, nullptr};
 
 void onPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale) {
     auto& screen = *static_cast<WaylandScreen*>(data);

@@ -34,10 +34,10 @@ struct WaylandScreen {
     wl_egl_window* eglWindow = nullptr;
     EGLSurface eglSurface = EGL_NO_SURFACE;
     EGLContext context = EGL_NO_CONTEXT;
-    wl_callback* frame = nullptr; // the compositor's ask for the next frame, while it is awaited
-    wp_viewport* viewport = nullptr;           // with fractional scales: shows the buffer
+    wl_callback* frame = nullptr;    // the compositor's ask for the next frame, while it is awaited
+    wp_viewport* viewport = nullptr; // with fractional scales: shows the buffer
     wp_fractional_scale_v1* fractional = nullptr; // the compositor's preferred scale for it
-    int width = 0; // the surface's logical size, as configured
+    int width = 0;                                // the surface's logical size, as configured
     int height = 0;
     int bufferWidth = 0; // what is drawn: the logical size at the output's scale
     int bufferHeight = 0;
@@ -45,7 +45,7 @@ struct WaylandScreen {
     int outputScale = 1;              // the output's whole scale, as of its last done
     int pendingOutputScale = 1;       // said by the output, until its done
     std::uint32_t preferredScale = 0; // 120ths, from wp_fractional_scale_v1; 0: none yet
-    bool drawable = false; // configured, its context made and its scene set up
+    bool drawable = false;            // configured, its context made and its scene set up
     // With fractional scales the compositor says the surface's scale once it is shown: a
     // blank buffer shows it first, and the scene starts at the scale said (or, said nothing,
     // once that buffer's frame callback comes).
@@ -88,6 +88,6 @@ struct WaylandHost {
     bool inputEnds = false; // a key, a button, the wheel, a motion or a touch
     // -f: written to (one byte) and closed once every output shows a buffer; -1 without -f.
     int coveredDescriptor = -1;
-    bool failed = false;    // a step failed and said so: status 1
-    bool lost = false;      // the connection is gone: status 1
+    bool failed = false; // a step failed and said so: status 1
+    bool lost = false;   // the connection is gone: status 1
 };

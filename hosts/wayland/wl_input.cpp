@@ -87,9 +87,8 @@ void onTouchFrame(void*, wl_touch*) {}
 void onTouchCancel(void*, wl_touch*) {}
 
 // Bound at version 5, like the pointer.
-const wl_touch_listener touchListener = {onTouchDown,  onTouchUp,     onTouchMotion,
-                                         onTouchFrame, onTouchCancel, nullptr,
-                                         nullptr};
+const wl_touch_listener touchListener = {onTouchDown,   onTouchUp, onTouchMotion, onTouchFrame,
+                                         onTouchCancel, nullptr,   nullptr};
 
 void onCapabilities(void* data, wl_seat* seat, std::uint32_t abilities) {
     auto& host = *static_cast<WaylandHost*>(data);

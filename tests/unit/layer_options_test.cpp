@@ -46,3 +46,17 @@ TEST(LayerOptions, UsageNamesOnlyWhatMeansSomethingHere) {
     EXPECT_EQ(usage.find("--root"), std::string::npos);
     EXPECT_EQ(usage.find("--window-id"), std::string::npos);
 }
+
+TEST(LayerOptions, DaemonizeIsTheWaylandProgramsOwnAnywhereInTheLine) {
+    for (const std::vector<std::string>& given :
+         {std::vector<std::string>{"-f"}, {"--daemonize", "--fps"}, {"--detail", "low", "-f"}}) {
+        const ParsedLayerOptions parsed = parseLayerOptions(given);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        EXPECT_TRUE(parsed.daemonize);
+    }
+    EXPECT_FALSE(parseLayerOptions({"--fps"}).daemonize);
+    EXPECT_NE(std::string(layerUsage()).find("gyrolith-wayland -f"), std::string::npos);
+    // The hack's messages still name what is wrong, -f or not.
+    EXPECT_EQ(parseLayerOptions({"-f", "--detail", "huge"}).error,
+              parseHackOptions({"--detail", "huge"}).error);
+}

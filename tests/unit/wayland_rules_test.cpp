@@ -32,9 +32,9 @@ TEST(BufferSize, FollowsTheScaleTheCompositorSays) {
     };
     for (const auto& c : cases) {
         const BufferPlan plan = planBuffer(c.width, c.height, c.facts);
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale "
-                                        << c.facts.outputScale << " preferred "
-                                        << c.facts.preferredScale);
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " scale " << c.facts.outputScale
+                     << " preferred " << c.facts.preferredScale);
         EXPECT_EQ(plan.width, c.plan.width);
         EXPECT_EQ(plan.height, c.plan.height);
         EXPECT_EQ(plan.bufferScale, c.plan.bufferScale);

@@ -92,7 +92,11 @@ class Program:
         return self.count(r"-> wl_surface[@#]\d+\.attach\(wl_buffer")
 
     def wait_log(self, pattern, what, at_least=1):
-        poll(lambda: self.count(pattern) >= at_least or self.process.poll() is not None, what)
+        try:
+            poll(lambda: self.count(pattern) >= at_least or self.process.poll() is not None,
+                 what)
+        except AssertionError as failed:
+            raise AssertionError(f"{failed}; its log ends:\n{self.tail()}") from None
         if self.count(pattern) < at_least:
             raise AssertionError(f"ended ({self.process.returncode}) before {what}:\n"
                                  + self.tail())
@@ -148,7 +152,7 @@ class Compositor:
         env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": self.runtime, "HOME": self.folder}
         if self.kind == "labwc":
             env.update(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
-                       WLR_RENDERER="pixman", WLR_HEADLESS_OUTPUTS="1")
+                       WLR_RENDERER="pixman", WLR_HEADLESS_OUTPUTS=str(len(self.outputs)))
             config = os.path.join(self.folder, "labwc")
             os.mkdir(config)
             os.chmod(config, 0o755)
@@ -175,11 +179,16 @@ class Compositor:
         try:
             self.display = poll(self.socket_name, f"{self.kind}'s socket")
             if self.kind == "labwc":
-                poll(lambda: "HEADLESS-1" in (self.randr_outputs() or {}), "labwc's output")
-                for name, (width, height, extra) in zip(["HEADLESS-1"], self.output_rows()):
+                names = [f"HEADLESS-{i + 1}" for i in range(len(self.outputs))]
+                poll(lambda: set(names) <= set(self.randr_outputs() or {}), "labwc's outputs")
+                x = 0
+                for name, (width, height, extra) in zip(names, self.output_rows()):
+                    # Placed in a row from the left, as the sway configuration places them.
                     subprocess.run(["wlr-randr", "--output", name, "--custom-mode",
-                                    f"{width}x{height}"] + extra.split(), env=self.env(),
-                                   check=True, capture_output=True, timeout=DEADLINE)
+                                    f"{width}x{height}", "--pos", f"{x},0"] + extra.split(),
+                                   env=self.env(), check=True, capture_output=True,
+                                   timeout=DEADLINE)
+                    x += width
                 poll(self.outputs_ready, "labwc's output in its mode")
             elif self.kind != "weston":
                 self.ipc = poll(lambda: self.entry("sway-ipc."), "sway's IPC socket")
@@ -476,13 +485,15 @@ def counted_frame(program, width, height, milliseconds):
     return lambda: x11_frame(width, height, milliseconds, max(1, program.frames_counted()))
 
 
-def case_pictures(compositor, milliseconds):
+def case_pictures(compositor, milliseconds, besides=()):
     """Each output at its pixel size (its mode at its scale and transform) equals the X11
-    hack's frame of that size."""
+    hack's frame of that size; those `besides` are not compared."""
     program = compositor.start(FIXED, GYROLITH_TEST_MILLISECONDS=str(milliseconds))
     shots = []
     sizes = compositor.pixel_sizes()
     for output, (width, height) in sorted(sizes.items()):
+        if output in besides:
+            continue
         if len(sizes) == 1:
             expected = counted_frame(program, width, height, milliseconds)
         else:
@@ -508,19 +519,35 @@ def case_key_ends_it(compositor):
 
 def case_pointer(compositor, command):
     """The pointer over the output before the start: its entering alone keeps it running,
-    then `command` ends it with status 0."""
+    then `command` ends it with status 0. Sway 1.10 sends no entering to a surface mapped under
+    a pointer at rest: the first motion there only enters (at the place it moved to), and the
+    command is offered again until it ends the run."""
     pointer = compositor.helper([POINTER])
     assert pointer.stdout.readline().strip() == "ok", "the virtual pointer did not start"
-    pointer.stdin.write("move 5000 5000\n")
+    # Off the layout's centre, where a compositor may have its cursor already: a move it sees.
+    pointer.stdin.write("move 3000 7000\n")
     pointer.stdin.flush()
     assert pointer.stdout.readline().strip() == "ok"
     program = compositor.start(SHIPPED)
-    program.wait_log(r"wl_pointer[@#]\d+\.enter\(", "the pointer entering its surface")
-    wait_keeps_running(program, "the pointer entering")
-    pointer.stdin.write(command + "\n")
-    pointer.stdin.flush()
-    status = program.wait_end(f"the pointer's {command}")
+    entered = r"wl_pointer[@#]\d+\.enter\("
+    program.wait_frames(1, "the first frame")
+    wait_keeps_running(program, "its surface mapped under the pointer")
+    entered_at_map = program.count(entered) > 0
+    deadline = time.monotonic() + DEADLINE
+    while True:
+        pointer.stdin.write(command + "\n")
+        pointer.stdin.flush()
+        assert pointer.stdout.readline().strip() == "ok"
+        try:
+            status = program.process.wait(5 if not entered_at_map else DEADLINE)
+            break
+        except subprocess.TimeoutExpired:
+            assert not entered_at_map, f"the pointer's {command} did not end it"
+            assert program.count(entered) > 0, f"the pointer's {command} did not even enter"
+            assert time.monotonic() < deadline, f"the pointer's {command}s did not end it"
     assert status == 0, f"{command} ended it with status {status}:\n{program.tail()}"
+    if DEBIAN == "12":
+        assert entered_at_map, "sway 1.7 sent no entering at the map"
 
 
 def idle_daemon(compositor, timeout_s):
@@ -799,6 +826,142 @@ def case_silent_socket(compositor):
     assert took >= 9.5, f"gave up after {took:.1f} s"
 
 
+def case_output_disabled(compositor):
+    """An output disabled while it runs loses its surface (sway 1.10 removes its global), and
+    enabled again is covered again with a fresh run; the run goes on throughout. (Debian 12's
+    headless sway disables no output.)"""
+    program = compositor.start(FIXED, GYROLITH_TEST_MILLISECONDS=str(NIGHT_MS))
+    # The second output: a compositor may keep its last output on.
+    output = "HEADLESS-2"
+    width, height = compositor.pixel_sizes()[output]
+    wait_same_picture(compositor, output, x11_frame(width, height, NIGHT_MS), "unclosed")
+    asked = r"-> zwlr_layer_shell_v1[@#]\d+\.get_layer_surface\("
+    compositor.swaymsg("output", output, "disable")
+    program.wait_log(r"zwlr_layer_surface_v1[@#]\d+\.closed\(|wl_registry[@#]\d+\.global_remove\(",
+                     "its surface closed or its output removed")
+    assert program.running(), "the closed surface ended it:\n" + program.tail()
+    compositor.swaymsg("output", output, "enable")
+    program.wait_log(asked, "a new layer surface for the output", 2)
+    # A fresh run on the same seed and moment: the first frame again.
+    wait_same_picture(compositor, output, x11_frame(width, height, NIGHT_MS), "covered-again")
+    assert program.running(), "ended after covering again:\n" + program.tail()
+
+
+class ClosingProxy:
+    """A socket between the saver and the compositor that passes everything both ways,
+    descriptors included, and on ask sends the saver a layer surface's `closed` event, as a
+    compositor does that takes a surface away while its output stays (no compositor here can
+    be asked to)."""
+
+    def __init__(self, compositor):
+        import socket
+        import threading
+        self.socket = socket
+        self.path = os.path.join(compositor.runtime, "wayland-proxy")
+        self.upstream = os.path.join(compositor.runtime, compositor.display)
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        self.listener.listen(1)
+        self.to_close = []
+        self.lock = threading.Lock()
+        self.ends = []
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def close_surface(self, object_id):
+        with self.lock:
+            self.to_close.append(object_id)
+
+    def serve(self):
+        import struct
+        import threading
+        socket = self.socket
+        client, _ = self.listener.accept()
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        server.connect(self.upstream)
+        self.ends = [client, server]
+
+        def upward():
+            try:
+                while True:
+                    data, fds, _, _ = socket.recv_fds(client, 65536, 28)
+                    if not data:
+                        break
+                    socket.send_fds(server, [data], fds)
+                    for fd in fds:
+                        os.close(fd)
+            except OSError:
+                pass
+            server.close()
+        threading.Thread(target=upward, daemon=True).start()
+        pending = b""
+        import select
+        try:
+            while True:
+                ready, _, _ = select.select([server], [], [], 0.05)
+                if ready:
+                    data, fds, _, _ = socket.recv_fds(server, 65536, 28)
+                    if not data:
+                        break
+                    pending += data
+                    whole = 0
+                    while len(pending) - whole >= 8:
+                        size = struct.unpack_from("<I", pending, whole + 4)[0] >> 16
+                        if len(pending) - whole < size:
+                            break
+                        whole += size
+                    if whole or fds:
+                        socket.send_fds(client, [pending[:whole]], fds) if fds else \
+                            client.sendall(pending[:whole])
+                        pending = pending[whole:]
+                    for fd in fds:
+                        os.close(fd)
+                with self.lock:
+                    if pending or not self.to_close:
+                        continue
+                    object_id = self.to_close.pop(0)
+                # zwlr_layer_surface_v1's event 1, closed, of no arguments.
+                client.sendall(struct.pack("<II", object_id, (8 << 16) | 1))
+        except OSError:
+            pass
+        client.close()
+
+    def stop(self):
+        for end in self.ends:
+            try:
+                end.shutdown(self.socket.SHUT_RDWR)
+            except OSError:
+                pass
+        self.listener.close()
+        self.thread.join(DEADLINE)
+
+
+def case_closed_surface(compositor):
+    """The compositor closes the saver's surface while its output stays: a new surface covers
+    the output, with a fresh run (its first frame again), and the run goes on."""
+    proxy = ClosingProxy(compositor)
+    try:
+        program = compositor.start(FIXED, GYROLITH_TEST_MILLISECONDS=str(NIGHT_MS),
+                                   WAYLAND_DISPLAY=proxy.path)
+        (output, (width, height)), = compositor.pixel_sizes().items()
+        expected = x11_frame(width, height, NIGHT_MS)
+        wait_same_picture(compositor, output, expected, "unclosed")
+        asked = r"-> zwlr_layer_shell_v1[@#]\d+\.get_layer_surface\(new id " \
+                r"zwlr_layer_surface_v1[@#](\d+)"
+        first, = re.findall(asked, program.log())
+        shown = program.frames_counted()
+        proxy.close_surface(int(first))
+        program.wait_log(r"zwlr_layer_surface_v1[@#]\d+\.closed\(", "the closed event")
+        program.wait_log(asked, "a new layer surface for the output", 2)
+        program.wait_log(r"fixed clock: frames \d+", "a frame on the new surface", shown + 1)
+        wait_same_picture(compositor, output, expected, "covered-again")
+        assert program.running(), "ended after covering again:\n" + program.tail()
+        status = type_key_until_end(compositor, program)
+        assert status == 0, f"a key after the new surface ended it with status {status}"
+    finally:
+        proxy.stop()
+
+
 HEADLESS = ((640, 480),)
 TWO = ((640, 480), (800, 600))
 HIDPI = ((640, 480, "scale 2"),)
@@ -819,6 +982,7 @@ CASES = [
     ("the README's idle line: saver, lock and power-off each on time", HEADLESS,
      case_idle_recipe, ()),
     ("outputs created and removed while it runs", "nested", case_outputs_come_and_go, ()),
+    ("a surface closed while its output stays is replaced", HEADLESS, case_closed_surface, ()),
     ("a hidden output gets no frame", "nested", case_hidden_output_draws_nothing, ()),
     ("no WAYLAND_DISPLAY", HEADLESS, case_refusal,
      ({"WAYLAND_DISPLAY": None, "XDG_RUNTIME_DIR": "/nonexistent"},
@@ -849,6 +1013,7 @@ DEBIAN12_CASES = [
 ]
 # Debian 13's sway 1.10 and labwc 0.8: fractional scales through the viewport.
 DEBIAN13_CASES = [
+    ("an output disabled and enabled again is covered again", TWO, case_output_disabled, ()),
     ("scale 1.5 by night", ((1920, 1080, "scale 1.5"),), case_pictures, (NIGHT_MS,)),
     ("scale 1.25 by day", ((1920, 1080, "scale 1.25"),), case_pictures, (DAY_MS,)),
     ("scale 1.5 to 1.25 while it runs, by night", ((1920, 1080, "scale 1.5"),),
@@ -858,9 +1023,12 @@ DEBIAN13_CASES = [
      (DAY_MS, ("scale", "1.5"), r"wp_viewport[@#]\d+\.set_destination\(1280, 720\)")),
     ("transform 90 while it runs", HEADLESS, case_scale_changes,
      (DAY_MS, ("transform", "90"), r"wp_viewport[@#]\d+\.set_destination\(480, 640\)")),
-    ("labwc: one output's picture by day", "labwc", case_pictures, (DAY_MS,)),
-    ("labwc: scale 1.5 by night", ("labwc", ((1920, 1080, "--scale 1.5"),)), case_pictures,
-     (NIGHT_MS,)),
+    # labwc draws its cursor at (100, 100) of the layout, where no pointer entered the saver's
+    # surface to hide it: the pictures are of the output beside that one.
+    ("labwc: a picture by day", ("labwc", ((320, 240), (640, 480))), case_pictures,
+     (DAY_MS, ("HEADLESS-1",))),
+    ("labwc: scale 1.5 by night", ("labwc", ((320, 240), (1920, 1080, "--scale 1.5"))),
+     case_pictures, (NIGHT_MS, ("HEADLESS-1",))),
     ("labwc: a typed key ends it", "labwc", case_key_ends_it, ()),
     ("labwc: the pointer's entering keeps it, a motion ends it", "labwc", case_pointer,
      ("nudge",)),

@@ -14,8 +14,9 @@ BufferPlan planBuffer(int logicalWidth, int logicalHeight, const ScaleFacts& fac
     const int whole = facts.outputScale > 1 ? facts.outputScale : 1;
     BufferPlan plan;
     if (facts.viewportOffered) {
-        const std::uint32_t scale =
-            facts.preferredScale != 0 ? facts.preferredScale : static_cast<std::uint32_t>(whole) * 120u;
+        const std::uint32_t scale = facts.preferredScale != 0
+                                        ? facts.preferredScale
+                                        : static_cast<std::uint32_t>(whole) * 120u;
         plan.width = scaled(logicalWidth, scale);
         plan.height = scaled(logicalHeight, scale);
         plan.viewport = true;

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 struct ScaleFacts {
-    int outputScale = 1;                // the output's whole-number scale (at least 1)
-    std::uint32_t preferredScale = 0;   // 120ths from wp_fractional_scale_v1; 0: none said yet
-    bool viewportOffered = false;       // wp_viewporter and wp_fractional_scale_manager_v1 bound
+    int outputScale = 1;              // the output's whole-number scale (at least 1)
+    std::uint32_t preferredScale = 0; // 120ths from wp_fractional_scale_v1; 0: none said yet
+    bool viewportOffered = false;     // wp_viewporter and wp_fractional_scale_manager_v1 bound
 };
 
 struct BufferPlan {
-    int width = 0;  // the buffer, pixels
+    int width = 0; // the buffer, pixels
     int height = 0;
     int bufferScale = 1;   // for wl_surface_set_buffer_scale
     bool viewport = false; // the viewport's destination is the logical size

@@ -975,7 +975,10 @@ CASES = [
     ("a typed key ends it", HEADLESS, case_key_ends_it, ()),
     ("a pointer motion ends it, its entering does not", HEADLESS, case_pointer, ("nudge",)),
     ("a click ends it, the entering does not", HEADLESS, case_pointer, ("click",)),
-    ("the wheel ends it, the entering does not", HEADLESS, case_pointer, ("wheel",)),
+    # Sway 1.10 gives a wheel turned over a surface mapped under the resting pointer to no
+    # one (no entering, no axis): Debian 13 turns it under labwc.
+    ("the wheel ends it, the entering does not", "labwc" if DEBIAN == "13" else HEADLESS,
+     case_pointer, ("wheel",)),
     ("an absolute pointer's jump to another output ends it", TWO, case_absolute_pointer, ()),
     ("swayidle starts it after its timeout", HEADLESS, case_idle_daemon_starts_it, ()),
     ("a seat cursor move postpones the start", HEADLESS, case_cursor_move_postpones_it, ()),

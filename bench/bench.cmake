@@ -12,14 +12,18 @@ if(WIN32)
   target_link_libraries(gyrolith_bench PRIVATE gyrolith_win32_host psapi ${static_link})
   target_compile_options(gyrolith_bench PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rc_defines}>)
 else()
-  add_executable(frame_run EXCLUDE_FROM_ALL ${bench_dir}/native/frame_run.cpp ${bench_log}
-                 ${bench_steering})
-  target_link_libraries(frame_run PRIVATE gyrolith_hosts_common gyrolith_core
-                        gyrolith_platform_fake ${glut_window_libraries})
+  if(GLUT_LIBRARY)
+    add_executable(frame_run EXCLUDE_FROM_ALL ${bench_dir}/native/frame_run.cpp ${bench_log}
+                   ${bench_steering})
+    target_link_libraries(frame_run PRIVATE gyrolith_null_host gyrolith_hosts_common gyrolith_core
+                          gyrolith_platform_fake ${GLUT_LIBRARY})
+  endif()
 
-  add_executable(gyrolith_hack_bench EXCLUDE_FROM_ALL ${bench_dir}/linux/hack_bench_entry.cpp
-                 ${bench_log} ${bench_steering})
-  target_link_libraries(gyrolith_hack_bench PRIVATE gyrolith_x11_host)
+  if(GYROLITH_X11)
+    add_executable(gyrolith_hack_bench EXCLUDE_FROM_ALL ${bench_dir}/linux/hack_bench_entry.cpp
+                   ${bench_log} ${bench_steering})
+    target_link_libraries(gyrolith_hack_bench PRIVATE gyrolith_x11_host)
+  endif()
   add_library(swap_count MODULE EXCLUDE_FROM_ALL ${bench_dir}/linux/swap_count.cpp)
   target_link_libraries(swap_count PRIVATE ${CMAKE_DL_LIBS})
 endif()

@@ -2,9 +2,23 @@
 
 #include "core/render/camera.h"
 #include "core/render/view_setup.h"
+#include "core/scene/random.h"
 
-bool startSaverScene(SaverRun& run, int width, int height) {
+bool startSaverRun(SaverRun& run, const RunSettings& settings, int width, int height) {
+    seedRandom(run.random, settings.seed);
+    run.scene.detailLevel = settings.detailLevel;
+    run.scene.useLargeTextures = settings.largeTextures;
     return setupView(run, width, height);
+}
+
+void resizeSaverRun(SaverRun& run, int width, int height) {
+    setViewSize(run, width, height);
+}
+
+FrameView saverViewAt(int x, int y, int width, int height) {
+    FrameView view{x, y, width, height, {}};
+    perspectiveFor(static_cast<float>(width) / static_cast<float>(height), view.perspective);
+    return view;
 }
 
 void drawSaverFrame(SaverRun& run, int steps, const FrameTime& time, const FrameViews& views) {

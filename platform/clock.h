@@ -1,4 +1,4 @@
-// Time services of the system, for the portable code: one monotonic clock, read once a frame
+// Time services of the system, for the portable code: one monotonic clock, read once a turn
 // by the loop, and the local time of day beside it.
 #pragma once
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "bench/common/frame_log.h"
 #include "core/render/view_setup.h"
-#include "core/scene/random.h"
+#include "core/session.h"
 #include "platform/gl.h"
 
 namespace {
@@ -15,17 +15,13 @@ int wantedDay = -1; // -1: leave the random atmosphere; 0 night; 1 day
 bool drawNothing = false;
 bool restartPending = false;
 std::uint32_t restartSeed = 0;
-void (*sizeOfWindow)(int& width, int& height) = nullptr;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
-void restartScene(SaverRun& run) {
-    int width = 0;
-    int height = 0;
-    sizeOfWindow(width, height);
+void restartScene(SaverRun& run, int width, int height) {
     const GLuint textures[2] = {run.scene.envTexture, run.scene.marbleTexture};
     glDeleteTextures(2, textures);
     startFreshRun(run, width, height, restartSeed);
@@ -34,19 +30,19 @@ void restartScene(SaverRun& run) {
 } // namespace
 
 void startFreshRun(SaverRun& run, int width, int height, std::uint32_t seed) {
+    RunSettings settings;
+    settings.detailLevel = run.scene.detailLevel;
+    settings.largeTextures = run.scene.useLargeTextures;
+    settings.seed = seed;
     SaverRun fresh;
-    fresh.scene.detailLevel = run.scene.detailLevel;
-    fresh.scene.useLargeTextures = run.scene.useLargeTextures;
     fresh.passes = run.passes;
-    seedRandom(fresh.random, seed);
     deleteSolidLists(run.solids);
     run = fresh;
-    setupView(run, width, height);
+    startSaverRun(run, settings, width, height);
 }
 
-void beginRunSteering(void (*windowSize)(int& width, int& height)) {
+void beginRunSteering() {
     beginFrameLog();
-    sizeOfWindow = windowSize;
     const std::string seed = environment("GYROLITH_BENCH_SEED");
     restartPending = !seed.empty();
     restartSeed = static_cast<std::uint32_t>(std::strtoul(seed.c_str(), nullptr, 10));
@@ -55,7 +51,8 @@ void beginRunSteering(void (*windowSize)(int& width, int& height)) {
     drawNothing = environment("GYROLITH_BENCH_NOTHING") == "1";
 }
 
-bool logAndSteer(SaverRun& run, int steps, void*) {
+bool logAndSteer(LoopScreen& screen, int steps, void*) {
+    SaverRun& run = *screen.run;
     if (logPresentedFrame(steps)) {
         return true;
     }
@@ -64,7 +61,7 @@ bool logAndSteer(SaverRun& run, int steps, void*) {
     }
     if (restartPending) {
         restartPending = false;
-        restartScene(run);
+        restartScene(run, screen.width, screen.height);
     }
     if (wantedDay >= 0 && run.scene.dayMode != (wantedDay == 1)) {
         // What the Enter key does between two frames.

@@ -8,13 +8,15 @@
 #include <cstdint>
 
 #include "core/render/saver_run.h"
+#include "hosts/common/frame_loop.h"
 
-// Reads the environment, the frame log's too. `windowSize` gives the window's size for a restart.
-void beginRunSteering(void (*windowSize)(int& width, int& height));
+// Reads the environment, the frame log's too.
+void beginRunSteering();
 
-// The hook after each presented frame, with the rendering context current: notes the frame in
-// the log first, then true once the log ends the run, else the restart and the atmosphere.
-bool logAndSteer(SaverRun& run, int steps, void* unused);
+// The hook after each presented frame, with the screen's rendering context current: notes the
+// frame in the log first, then true once the log ends the run, else the restart (at the
+// screen's size) and the atmosphere.
+bool logAndSteer(LoopScreen& screen, int steps, void* unused);
 
 // With the run's rendering context current: starts `run` afresh as a process start would, on
 // `seed`, keeping its `detailLevel`, `useLargeTextures` and passes. The caller deletes the

@@ -1,5 +1,5 @@
-// The scene's frames natively, in a GLUT window with the fake clock stepped 16 ms a frame, so
-// that every run of a case draws the same frames:
+// The scene's frames natively, in a GLUT window, through the frame loop on the null host with
+// the fake clock stepped 16 ms a frame, so that every run of a case draws the same frames:
 //   frame_run full WxH DETAIL day|night [PASS]   the saver's frame, with PASS left out if named
 //   frame_run clear WxH                          frames that only clear and swap: the yardstick
 // Each draws frames until frame_log.h's variables end the run.
@@ -14,6 +14,7 @@
 #include "core/render/frame_passes.h"
 #include "core/render/view_setup.h"
 #include "hosts/common/frame_loop.h"
+#include "hosts/null/null_host.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/gl.h"
 
@@ -24,7 +25,6 @@ namespace {
 SaverRun run; // the run the measured frames step and draw
 // The measuring saver is given the same seed: both follow one camera path.
 constexpr std::uint32_t benchSeed = 1;
-std::uint32_t clockMs = 0;
 
 void openWindow(int width, int height) {
     int argc = 1;
@@ -42,8 +42,7 @@ void openWindow(int width, int height) {
 void startScene(int width, int height, int detail, bool day) {
     run.scene.detailLevel = detail;
     run.scene.useLargeTextures = true;
-    clockMs = 0;
-    setFakeMilliseconds(clockMs);
+    setFakeMilliseconds(0);
     setFakeLocalTime(true, LocalTime{10, 8, 30});
     startFreshRun(run, width, height, benchSeed);
     if (run.scene.dayMode != day) {
@@ -51,11 +50,25 @@ void startScene(int width, int height, int detail, bool day) {
     }
 }
 
-void presentSceneFrame() {
-    clockMs += 16;
-    setFakeMilliseconds(clockMs);
-    renderFrame(run, frameTimeNow());
+void swapWindow() {
     glutSwapBuffers();
+}
+
+bool logFrame(LoopScreen&, int steps, void*) {
+    return logPresentedFrame(steps);
+}
+
+// The loop reads the clock once a turn, and unpaced each turn draws: frame n is drawn at 16 n ms.
+int drawSceneFrames(int width, int height) {
+    setFakeMilliseconds(16);
+    setFakeStepPerRead(16);
+    NullHost host(&run, width, height);
+    host.show = swapWindow;
+    LoopOptions options;
+    options.paced = false;
+    options.afterPresent = logFrame;
+    loopFrames(host, options);
+    return 0;
 }
 
 void presentClearFrame() {
@@ -63,9 +76,9 @@ void presentClearFrame() {
     glutSwapBuffers(); // which flushes
 }
 
-int runLogged(void (*present)()) {
+int drawClearFrames() {
     do {
-        present();
+        presentClearFrame();
     } while (!logPresentedFrame(1));
     return 0;
 }
@@ -108,13 +121,13 @@ int main(int argc, char** argv) {
         beginFrameLog();
         openWindow(width, height);
         startScene(width, height, detail, day);
-        return runLogged(presentSceneFrame);
+        return drawSceneFrames(width, height);
     }
     if (mode == "clear" && argc == 3 && parseSize(argv[2], width, height)) {
         beginFrameLog();
         openWindow(width, height);
         glViewport(0, 0, width, height);
-        return runLogged(presentClearFrame);
+        return drawClearFrames();
     }
     std::fprintf(stderr,
                  "usage: %s full WIDTHxHEIGHT DETAIL day|night [floor|stage|shadow|instrument]\n"

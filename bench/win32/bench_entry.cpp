@@ -12,16 +12,8 @@
 #include "bench/common/run_steering.h"
 #include "hosts/win32/saver_process.h"
 #include "hosts/win32/saver_settings.h"
-#include "hosts/win32/win32_host.h"
 
 namespace {
-
-void saverWindowSize(int& width, int& height) {
-    RECT client{};
-    GetClientRect(win32Host.window, &client);
-    width = client.right - client.left;
-    height = client.bottom - client.top;
-}
 
 // The stored settings are what the entry reads; mouse control on keeps a stray pointer event
 // of the X server from ending the run.
@@ -36,7 +28,7 @@ void storeSettings(int detail) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-    beginRunSteering(saverWindowSize);
+    beginRunSteering();
     if (const char* detail = std::getenv("GYROLITH_BENCH_DETAIL")) {
         storeSettings(std::atoi(detail));
     }
@@ -44,5 +36,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     LoopOptions loop;
     loop.paced = paced != nullptr && std::strcmp(paced, "1") == 0;
     loop.afterPresent = logAndSteer;
-    return runSaverProcess(instance, showCommand, loop);
+    return saverMain(instance, showCommand, loop);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <initializer_list>
 
@@ -24,6 +25,7 @@ struct SignalState {
     volatile sig_atomic_t startingUp = 1;
     int wakePipe[2] = {-1, -1};
     volatile sig_atomic_t connectionDescriptor = -1;
+    const char* lostLine = nullptr;
     timer_t endTimer{};
     bool endTimerMade = false;
     volatile sig_atomic_t endTimerArmed = 0;
@@ -69,8 +71,8 @@ void onFault(int number) {
         if (signals.endRequested != 0) {
             dieBySignal(signals.endRequested);
         }
-        static const char text[] = "gyrolith: lost the connection to the X server\n";
-        if (write(2, text, sizeof text - 1) < 0) {
+        const char* line = signals.lostLine;
+        if (line != nullptr && write(2, line, std::strlen(line)) < 0) {
             // Nowhere left to say it.
         }
         _exit(1);
@@ -93,7 +95,7 @@ void dieBySignal(int number) {
     _exit(128 + number); // not reached: the default action of these signals ends the process
 }
 
-bool prepareHackProcess() {
+bool prepareProcess() {
     struct sigaction action {};
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
@@ -131,10 +133,15 @@ void markStartedUp() {
     signals.startingUp = 0;
 }
 
-int endSignalDescriptor() {
-    return signals.wakePipe[0];
+void noteConnection(int descriptor, const char* lostLine) {
+    signals.lostLine = lostLine;
+    signals.connectionDescriptor = descriptor;
 }
 
-void noteConnectionDescriptor(int descriptor) {
-    signals.connectionDescriptor = descriptor;
+bool waitOnConnection(int descriptor, std::uint64_t microseconds) {
+    timespec timeout{static_cast<time_t>(microseconds / 1000000u),
+                     static_cast<long>(microseconds % 1000000u) * 1000};
+    pollfd waits[2] = {{descriptor, POLLIN, 0}, {signals.wakePipe[0], POLLIN, 0}};
+    return ppoll(waits, 2, &timeout, nullptr) > 0 &&
+           (waits[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }

@@ -5,17 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <string>
-#include <vector>
 
+#include "hosts/posix/process_signals.h"
+#include "hosts/posix/program_main.h"
 #include "hosts/wayland/egl_display.h"
 #include "hosts/wayland/layer_screen.h"
 #include "hosts/wayland/rules/layer_options.h"
 #include "hosts/wayland/wl_connection.h"
-#include "hosts/posix/process_signals.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -37,8 +34,65 @@ void tellWhenCovered(WaylandHost& host) {
     host.coveredDescriptor = -1;
 }
 
-// -f: the saver runs in a child of its own session; this process returns once the child says
-// every output is covered (0), or with the child's status when it ends first, having said why.
+// The loop's host: the connection's events, a wait on it and the signals' pipe, and each
+// output's screen with its frame callback.
+class WaylandLoop final : public LoopHost {
+  public:
+    explicit WaylandLoop(WaylandHost& host) : host(host) {}
+
+    bool takeEvents() override {
+        const bool more = takeWaylandEvents(host, 0) && running();
+        tellWhenCovered(host);
+        return more;
+    }
+    void waitFor(std::uint64_t microseconds) override { takeWaylandEvents(host, microseconds); }
+    int screenCount() override { return static_cast<int>(host.screens.size()); }
+    LoopScreen& screen(int index) override { return host.screens[index]->loop; }
+    bool canBeSeen(int index) override { return screenCanBeSeen(*host.screens[index]); }
+    void makeCurrent(int index) override { makeScreenCurrent(host, *host.screens[index]); }
+    bool present(int index, std::uint64_t) override {
+        const bool shown = presentScreen(host, *host.screens[index]) && flushConnection(host);
+        tellWhenCovered(host);
+        return shown;
+    }
+
+  private:
+    bool running() const {
+        return endSignal() == 0 && !host.inputEnds && !host.failed && !host.lost;
+    }
+
+    WaylandHost& host;
+};
+
+int showOnWayland(const SaverOptions& options, const LoopOptions& loop, int coveredDescriptor) {
+    WaylandHost host;
+    host.coveredDescriptor = coveredDescriptor;
+    host.settings.seed = seedFromClock();
+    // The full-screen pictures, as on every full screen.
+    host.settings.largeTextures = true;
+    host.settings.detailLevel = options.detailLevel;
+    if (!openConnection(host) || !startEgl(host)) {
+        closeConnection(host);
+        return 1;
+    }
+    host.ready = true;
+    for (auto& screen : host.screens) {
+        coverOutput(host, *screen);
+    }
+
+    WaylandLoop frames(host);
+    loopFrames(frames, loop);
+    const int status = host.failed || host.lost ? 1 : 0;
+    closeConnection(host);
+    if (host.coveredDescriptor >= 0) {
+        close(host.coveredDescriptor); // ended before every output was covered
+    }
+    return status;
+}
+
+// -f: the saver runs in a child of its own session, and this process returns once the child
+// says every output is covered (0), or with the child's status when it ends first, having said
+// why. Returns -1 in the child, which goes on to show the saver.
 int daemonize(int& coveredDescriptor) {
     int covered[2];
     if (pipe2(covered, O_CLOEXEC) != 0) {
@@ -75,97 +129,31 @@ int daemonize(int& coveredDescriptor) {
     }
     if (WIFSIGNALED(status)) {
         std::fprintf(stderr,
-                     "gyrolith-wayland: ended by signal %d before every output was "
-                     "covered\n",
+                     "gyrolith-wayland: ended by signal %d before every output was covered\n",
                      WTERMSIG(status));
     }
     return 1;
 }
 
-// The loop's host: the connection's events, a wait on it and the signals' pipe, and each
-// output's screen with its frame callback.
-class WaylandLoop final : public ScreensLoopHost {
-  public:
-    explicit WaylandLoop(WaylandHost& host) : host(host) {}
-
-    bool takeEvents() override {
-        const bool more = takeWaylandEvents(host, 0) && running();
-        tellWhenCovered(host);
-        return more;
-    }
-    void waitFor(std::uint64_t microseconds) override { takeWaylandEvents(host, microseconds); }
-    int screenCount() override { return static_cast<int>(host.screens.size()); }
-    LoopScreen& screen(int index) override { return host.screens[index]->screen; }
-    bool canBeSeen(int index) override { return screenWantsFrame(*host.screens[index]); }
-    void beginFrame(int index) override { makeScreenCurrent(host, *host.screens[index]); }
-    bool present(int index, std::uint64_t microseconds) override {
-        if (!presentScreen(host, *host.screens[index], microseconds)) {
-            return false;
-        }
-        // The first frame compiles the driver's shaders and takes longest: until it is shown
-        // the start is still under way, and a signal ends the process at once.
-        markStartedUp();
-        const bool flushed = flushConnection(host);
-        tellWhenCovered(host);
-        return flushed;
-    }
-
-  private:
-    bool running() const {
-        return endSignal() == 0 && !host.inputEnds && !host.failed && !host.lost;
-    }
-
-    WaylandHost& host;
-};
-
 } // namespace
 
-int runWaylandSaver(const HackOptions& options, LoopOptions loop, int coveredDescriptor) {
-    WaylandHost host;
-    host.coveredDescriptor = coveredDescriptor;
-    host.seed = static_cast<std::uint32_t>(monotonicMicroseconds() / 1000u);
-    host.detailLevel = options.detailLevel;
-    host.showFps = options.showFps;
-    if (!openConnection(host) || !startEgl(host)) {
-        closeConnection(host);
-        return 1;
-    }
-    host.ready = true;
-    for (auto& screen : host.screens) {
-        coverOutput(host, *screen);
-    }
-
-    loop.leastFrameMicroseconds = options.delayMicroseconds;
-    WaylandLoop frames(host);
-    runScreensLoop(frames, loop);
-    const int status = host.failed || host.lost ? 1 : 0;
-    closeConnection(host);
-    if (host.coveredDescriptor >= 0) {
-        close(host.coveredDescriptor); // ended before every output was covered
-    }
-    if (endSignal() != 0) {
-        dieBySignal(endSignal());
-    }
-    return status;
-}
-
-int runWaylandProcess(int argc, char** argv, const LoopOptions& loop) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const ParsedLayerOptions parsed = parseLayerOptions(arguments);
-    if (!parsed.ok) {
-        std::fprintf(stderr, "gyrolith-wayland: %s\n", parsed.error.c_str());
-        return 1;
-    }
-    if (parsed.options.help) {
-        std::fputs(layerUsage(), stdout);
-        return 0;
-    }
-    int coveredDescriptor = -1;
-    if (parsed.daemonize) {
-        const int status = daemonize(coveredDescriptor);
-        if (status >= 0) {
-            return status;
+int waylandMain(int argc, char** argv, const LoopOptions& loop) {
+    LinuxProgram program;
+    program.name = "gyrolith-wayland";
+    bool background = false;
+    program.parse = [&background](const std::vector<std::string>& arguments) {
+        return parseLayerOptions(arguments, background);
+    };
+    program.usage = layerUsage;
+    program.show = [&background](const SaverOptions& options, const LoopOptions& loop) {
+        int coveredDescriptor = -1;
+        if (background) {
+            const int status = daemonize(coveredDescriptor);
+            if (status >= 0) {
+                return status;
+            }
         }
-    }
-    return runWaylandSaver(parsed.options, loop, coveredDescriptor);
+        return showOnWayland(options, loop, coveredDescriptor);
+    };
+    return programMain(program, argc, argv, loop);
 }

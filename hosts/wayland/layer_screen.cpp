@@ -25,8 +25,7 @@ void askFrame(WaylandScreen& screen) {
 
 // The first configure makes what draws; a later one is a new size.
 bool startScreen(WaylandHost& host, WaylandScreen& screen) {
-    screen.eglWindow =
-        wl_egl_window_create(screen.surface, screen.bufferWidth, screen.bufferHeight);
+    screen.eglWindow = wl_egl_window_create(screen.surface, screen.loop.width, screen.loop.height);
     if (screen.eglWindow == nullptr || !makeScreenContext(host, screen)) {
         fail(host, "cannot make an OpenGL context for an output");
         return false;
@@ -34,7 +33,7 @@ bool startScreen(WaylandHost& host, WaylandScreen& screen) {
     if (screen.fractional != nullptr && screen.preferredScale == 0) {
         // The scale comes once the surface is shown: a blank buffer shows it.
         screen.awaitingScale = true;
-        glViewport(0, 0, screen.bufferWidth, screen.bufferHeight);
+        glViewport(0, 0, screen.loop.width, screen.loop.height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         askFrame(screen);
@@ -57,8 +56,8 @@ void onConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
         return;
     }
     screen.everConfigured = true;
-    screen.width = static_cast<int>(width);
-    screen.height = static_cast<int>(height);
+    screen.logicalWidth = static_cast<int>(width);
+    screen.logicalHeight = static_cast<int>(height);
     const bool first = screen.eglWindow == nullptr;
     applyScale(host, screen);
     if (first) {
@@ -112,18 +111,12 @@ void onFrameDone(void* data, wl_callback* callback, std::uint32_t) {
 bool startScreenScene(WaylandHost& host, WaylandScreen& screen) {
     screen.awaitingScale = false;
     makeScreenCurrent(host, screen);
-    seedRandom(screen.run.random, host.seed);
-    // The full-screen pictures, as on every full screen.
-    screen.run.scene.useLargeTextures = true;
-    screen.run.scene.detailLevel = host.detailLevel;
-    if (!startSaverScene(screen.run, screen.bufferWidth, screen.bufferHeight)) {
+    if (!startSaverRun(screen.run, host.settings, screen.loop.width, screen.loop.height)) {
         fail(host, "cannot load the pictures as textures");
         return false;
     }
-    screen.screen.run = &screen.run;
-    screen.screen.views = &screen.views;
-    screen.screen.pace = FramePace{};
-    screen.drawable = true;
+    screen.loop.run = &screen.run;
+    screen.loop.pace = FramePace{};
     return true;
 }
 
@@ -145,19 +138,15 @@ void coverOutput(WaylandHost& host, WaylandScreen& screen) {
     wl_surface_commit(screen.surface);
 }
 
-bool screenWantsFrame(const WaylandScreen& screen) {
-    return screen.drawable && screen.frame == nullptr;
+bool screenCanBeSeen(const WaylandScreen& screen) {
+    return screen.frame == nullptr;
 }
 
 void makeScreenCurrent(WaylandHost& host, WaylandScreen& screen) {
     eglMakeCurrent(host.egl, screen.eglSurface, screen.eglSurface, screen.context);
 }
 
-bool presentScreen(WaylandHost& host, WaylandScreen& screen, std::uint64_t microseconds) {
-    if (host.showFps) {
-        countFpsFrame(screen.fps, microseconds);
-        drawFpsOverlay(screen.fps, screen.bufferWidth, screen.bufferHeight);
-    }
+bool presentScreen(WaylandHost& host, WaylandScreen& screen) {
     // Asked before the swap's commit, so that it belongs to this frame.
     askFrame(screen);
     if (eglSwapBuffers(host.egl, screen.eglSurface) != EGL_TRUE) {
@@ -203,9 +192,9 @@ void releaseSurface(WaylandHost& host, WaylandScreen& screen) {
         wl_surface_destroy(screen.surface);
         screen.surface = nullptr;
     }
-    // A fresh run for a surface it may get again: the old lists went with the context.
+    // Nothing left to draw with: the run's lists went with the context, and the run with them.
+    screen.loop.run = nullptr;
     screen.run = SaverRun{};
-    screen.drawable = false;
     screen.awaitingScale = false;
     screen.shown = false;
 }

@@ -3,21 +3,20 @@
 // shown as the compositor asks for them (its frame callback), so that an output that is off or
 // hidden, which asks for none, gets none drawn.
 #pragma once
-#include <cstdint>
-
 #include "hosts/wayland/wayland_host.h"
 
 // Asks for the output's layer surface; the rest comes with its configure.
 void coverOutput(WaylandHost& host, WaylandScreen& screen);
 
-// Whether a frame drawn now could be shown: set up, and no frame of its own still awaited.
-bool screenWantsFrame(const WaylandScreen& screen);
+// Whether a frame drawn now could be seen: the compositor asks for one (no frame of the
+// screen's own is still awaited).
+bool screenCanBeSeen(const WaylandScreen& screen);
 
 // Makes the screen's context current.
 void makeScreenCurrent(WaylandHost& host, WaylandScreen& screen);
 
 // Shows the frame just drawn and asks for the next frame callback. False once the run must end.
-bool presentScreen(WaylandHost& host, WaylandScreen& screen, std::uint64_t microseconds);
+bool presentScreen(WaylandHost& host, WaylandScreen& screen);
 
 // The scene's start on a screen whose context is made, at its buffer size. False, having said
 // why, when it cannot start.

@@ -3,7 +3,7 @@
 #include <fractional-scale-v1-client-protocol.h>
 #include <viewporter-client-protocol.h>
 
-#include "core/render/view_setup.h"
+#include "core/session.h"
 #include "hosts/wayland/layer_screen.h"
 #include "hosts/wayland/rules/buffer_size.h"
 
@@ -58,24 +58,24 @@ void watchSurfaceScale(WaylandHost& host, WaylandScreen& screen) {
 }
 
 void applyScale(WaylandHost& host, WaylandScreen& screen) {
-    if (screen.surface == nullptr || screen.width <= 0 || screen.height <= 0) {
+    if (screen.surface == nullptr || screen.logicalWidth <= 0 || screen.logicalHeight <= 0) {
         return; // nothing configured yet: the configure applies it
     }
     ScaleFacts facts;
     facts.outputScale = screen.outputScale;
     facts.preferredScale = screen.preferredScale;
     facts.viewportOffered = screen.viewport != nullptr;
-    const BufferPlan plan = planBuffer(screen.width, screen.height, facts);
+    const BufferPlan plan = planBuffer(screen.logicalWidth, screen.logicalHeight, facts);
     if (plan.viewport) {
-        wp_viewport_set_destination(screen.viewport, screen.width, screen.height);
+        wp_viewport_set_destination(screen.viewport, screen.logicalWidth, screen.logicalHeight);
     }
     if (plan.bufferScale != screen.bufferScale) {
         wl_surface_set_buffer_scale(screen.surface, plan.bufferScale);
         screen.bufferScale = plan.bufferScale;
     }
-    const bool resized = plan.width != screen.bufferWidth || plan.height != screen.bufferHeight;
-    screen.bufferWidth = plan.width;
-    screen.bufferHeight = plan.height;
+    const bool resized = plan.width != screen.loop.width || plan.height != screen.loop.height;
+    screen.loop.width = plan.width;
+    screen.loop.height = plan.height;
     if (screen.eglWindow == nullptr) {
         return; // the first configure makes the window at this size
     }
@@ -84,11 +84,11 @@ void applyScale(WaylandHost& host, WaylandScreen& screen) {
     }
     if (screen.awaitingScale && screen.preferredScale != 0) {
         startScreenScene(host, screen);
-    } else if (resized && screen.drawable) {
+    } else if (resized && screen.loop.run != nullptr) {
         makeScreenCurrent(host, screen);
-        setViewSize(screen.run, plan.width, plan.height);
+        resizeSaverRun(screen.run, plan.width, plan.height);
         // The new size is drawn at once, not at the scene's next step.
-        screen.screen.pace = FramePace{};
+        screen.loop.pace = FramePace{};
     }
 }
 
@@ -101,8 +101,8 @@ void forgetSurfaceScale(WaylandScreen& screen) {
         wp_viewport_destroy(screen.viewport);
         screen.viewport = nullptr;
     }
-    screen.bufferWidth = 0;
-    screen.bufferHeight = 0;
-    screen.width = 0;
-    screen.height = 0;
+    screen.loop.width = 0;
+    screen.loop.height = 0;
+    screen.logicalWidth = 0;
+    screen.logicalHeight = 0;
 }

@@ -56,22 +56,3 @@ include(GNUInstallDirs)
 install(TARGETS gyrolith-wayland RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${wayland_dir}/gyrolith-wayland.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE.wayland DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# The tests' own programs (never installed): both hosts on a clock that stands still, and a
-# virtual pointer. The shipped build (build/linux) has none.
-if(NOT GYROLITH_HACK_ONLY)
-  gyrolith_wayland_protocol(wlr-virtual-pointer-unstable-v1
-    ${wlroots_source}/protocol/wlr-virtual-pointer-unstable-v1.xml)
-  add_executable(gyrolith_wayland_fixed_clock tests/wayland/fixed_clock_entry.cpp
-                 platform/fake/clock.cpp)
-  target_include_directories(gyrolith_wayland_fixed_clock PRIVATE ${root_include})
-  target_link_libraries(gyrolith_wayland_fixed_clock PRIVATE gyrolith_wayland_host)
-  add_executable(gyrolith_x11_fixed_clock tests/wayland/fixed_clock_entry.cpp platform/fake/clock.cpp)
-  target_compile_definitions(gyrolith_x11_fixed_clock PRIVATE GYROLITH_HOST_X11)
-  target_include_directories(gyrolith_x11_fixed_clock PRIVATE ${root_include})
-  target_link_libraries(gyrolith_x11_fixed_clock PRIVATE gyrolith_x11_host)
-  add_executable(virtual_pointer tests/wayland/virtual_pointer.c
-                 ${wlr-virtual-pointer-unstable-v1_sources})
-  target_include_directories(virtual_pointer PRIVATE ${protocol_dir})
-  target_link_libraries(virtual_pointer PRIVATE PkgConfig::wayland)
-endif()

@@ -1,7 +1,7 @@
 // Everything the Wayland host keeps for its run: the connection and its globals, the EGL display,
 // the input, and one screen per output, each with its layer surface, its EGL surface and
 // context and its own run (the solids' lists belong to that context). One value, made in
-// runWaylandSaver; what the signal handlers reach is apart (hosts/posix/process_signals.h).
+// showOnWayland; what the signal handlers reach is apart (hosts/posix/process_signals.h).
 #pragma once
 #include <EGL/egl.h>
 #include <wayland-client.h>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/render/saver_run.h"
+#include "core/session.h"
 #include "hosts/common/frame_loop.h"
-#include "hosts/common/fps_overlay.h"
 #include "hosts/wayland/rules/pointer_rule.h"
 
 struct zwlr_layer_shell_v1;
@@ -37,15 +37,12 @@ struct WaylandScreen {
     wl_callback* frame = nullptr;    // the compositor's ask for the next frame, while it is awaited
     wp_viewport* viewport = nullptr; // with fractional scales: shows the buffer
     wp_fractional_scale_v1* fractional = nullptr; // the compositor's preferred scale for it
-    int width = 0;                                // the surface's logical size, as configured
-    int height = 0;
-    int bufferWidth = 0; // what is drawn: the logical size at the output's scale
-    int bufferHeight = 0;
+    int logicalWidth = 0; // the surface's size as configured; the buffer's is the loop's
+    int logicalHeight = 0;
     int bufferScale = 1;              // as last set on the surface
     int outputScale = 1;              // the output's whole scale, as of its last done
     int pendingOutputScale = 1;       // said by the output, until its done
     std::uint32_t preferredScale = 0; // 120ths, from wp_fractional_scale_v1; 0: none yet
-    bool drawable = false;            // configured, its context made and its scene set up
     // With fractional scales the compositor says the surface's scale once it is shown: a
     // blank buffer shows it first, and the scene starts at the scale said (or, said nothing,
     // once that buffer's frame callback comes).
@@ -58,9 +55,9 @@ struct WaylandScreen {
     bool everConfigured = false; // this surface, since coverOutput
     bool shown = false;          // a buffer of this surface's was committed
     SaverRun run;
-    FrameViews views; // none: the output shows the plain frame
-    LoopScreen screen;
-    FpsOverlay fps;
+    // The output as the loop sees it: its size in pixels (the buffer's), and the run once the
+    // first configure has made its context and scene (null before: nothing to draw yet).
+    LoopScreen loop;
 };
 
 struct WaylandHost {
@@ -78,10 +75,8 @@ struct WaylandHost {
     EGLConfig config = nullptr;
     bool ready = false; // the globals are known and EGL is up: outputs get their surfaces
     std::vector<std::unique_ptr<WaylandScreen>> screens;
-    // Every output's run starts from this seed, so that all show the same scene.
-    std::uint32_t seed = 0;
-    std::int32_t detailLevel = 2;
-    bool showFps = false;
+    // Every output's run starts with these, one seed for all: each shows the same scene.
+    RunSettings settings;
     // Where the pointer entered and whether it left since (rules/pointer_rule.h).
     PointerWatch pointerWatch;
     wl_surface* pointerSurface = nullptr;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include <fractional-scale-v1-client-protocol.h>
@@ -20,7 +19,7 @@
 #include "hosts/wayland/layer_screen.h"
 #include "hosts/wayland/wl_input.h"
 #include "hosts/posix/process_signals.h"
-#include "hosts/common/hack_options.h"
+#include "hosts/common/program_options.h"
 
 namespace {
 
@@ -196,12 +195,7 @@ bool takeWaylandEvents(WaylandHost& host, std::uint64_t microseconds) {
         wl_display_cancel_read(host.display);
         return false;
     }
-    timespec timeout{static_cast<time_t>(microseconds / 1000000u),
-                     static_cast<long>(microseconds % 1000000u) * 1000};
-    pollfd waits[2] = {{wl_display_get_fd(host.display), POLLIN, 0},
-                       {endSignalDescriptor(), POLLIN, 0}};
-    const int ready = ppoll(waits, 2, &timeout, nullptr);
-    if (ready > 0 && (waits[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    if (waitOnConnection(wl_display_get_fd(host.display), microseconds)) {
         if (wl_display_read_events(host.display) < 0) {
             return lostConnection(host);
         }

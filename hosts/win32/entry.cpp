@@ -4,5 +4,5 @@
 #include "hosts/win32/saver_process.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-    return runSaverProcess(instance, showCommand, LoopOptions{});
+    return saverMain(instance, showCommand, LoopOptions{});
 }

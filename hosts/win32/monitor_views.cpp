@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/render/view_setup.h"
+#include "core/session.h"
 #include "hosts/win32/win32_host.h"
 
 namespace {
@@ -42,21 +42,21 @@ void chooseFrameViews(const ScreenRect& window, FrameViews& views) {
         return;
     }
     for (const MonitorView& v : layout.views) {
-        FrameView view{v.x, v.y, v.width, v.height, {}};
-        perspectiveFor(v.aspect, view.perspective);
-        views.views.push_back(view);
+        views.views.push_back(saverViewAt(v.x, v.y, v.width, v.height));
     }
 }
 
-void followDisplayLayout() {
-    if (!win32Host.viewsFollowDisplay) {
+void followDisplayLayout(Win32Host& host) {
+    if (!host.viewsFollowDisplay) {
         return;
     }
     const ScreenRect window = virtualScreen();
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
-    SetWindowPos(win32Host.window, nullptr, window.left, window.top, width, height,
+    SetWindowPos(host.window, nullptr, window.left, window.top, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    setViewSize(win32Host.run, width, height);
-    chooseFrameViews(window, win32Host.views);
+    resizeSaverRun(host.run, width, height);
+    host.screen.width = width;
+    host.screen.height = height;
+    chooseFrameViews(window, host.views);
 }

@@ -6,6 +6,8 @@
 #include "core/render/frame.h"
 #include "hosts/win32/rules/monitor_layout.h"
 
+struct Win32Host;
+
 // The rectangle that spans every monitor; its origin is negative when the primary monitor is
 // not the top left one.
 ScreenRect virtualScreen();
@@ -16,4 +18,4 @@ void chooseFrameViews(const ScreenRect& window, FrameViews& views);
 
 // In the full-screen saver, once its frames run: moves and sizes the window over the virtual
 // screen as it is now and gives each monitor its view again (WM_DISPLAYCHANGE).
-void followDisplayLayout();
+void followDisplayLayout(Win32Host& host);

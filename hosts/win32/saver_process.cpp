@@ -11,30 +11,31 @@
 #include "hosts/win32/settings_dialog.h"
 #include "hosts/win32/win32_host.h"
 
-int runSaverProcess(HINSTANCE instance, int showCommand, const LoopOptions& loop) {
-    seedFromClock(win32Host.run);
-    win32Host.instance = instance;
-    win32Host.loop = loop;
+int saverMain(HINSTANCE instance, int showCommand, const LoopOptions& loop) {
+    Win32Host host;
+    host.runSettings.seed = seedFromClock();
+    host.instance = instance;
+    host.loop = loop;
 
     const ParsedCommandLine parsed = parseCommandLine(GetCommandLineA(), sizeof(HWND) * CHAR_BIT);
-    win32Host.mode = parsed.mode;
+    host.mode = parsed.mode;
     if (parsed.setsLargeTextures) {
-        win32Host.run.scene.useLargeTextures = parsed.largeTextures;
+        host.runSettings.largeTextures = parsed.largeTextures;
     }
     HWND parent = parsed.ownerIsForeground
                       ? GetForegroundWindow()
                       : reinterpret_cast<HWND>(static_cast<UINT_PTR>(parsed.parent));
 
-    win32Host.close.readPasswordDelay();
-    win32Host.settings.read();
-    win32Host.run.scene.detailLevel = win32Host.settings.detail;
+    host.close.readPasswordDelay();
+    host.settings.read();
+    host.runSettings.detailLevel = host.settings.detail;
 
-    switch (win32Host.mode) {
+    switch (host.mode) {
     case RunMode::Preview:
     case RunMode::Saver:
-        return runSaverWindow(parent, showCommand);
+        return showSaverWindow(host, parent, showCommand);
     case RunMode::Configure:
-        runSettingsDialog(parent);
+        showSettingsDialog(host, parent);
         break;
     case RunMode::ChangePassword:
         changePassword(parent);

@@ -1,5 +1,5 @@
-// The saver's process as WinMain runs it: the seed, the command line, the settings and the
-// mode's job. Measuring and test builds call it from entries of their own.
+// The saver's process as WinMain runs it: its host, the seed, the command line, the settings
+// and the mode's job. Measuring and test builds call it from entries of their own.
 #pragma once
 #include <windows.h>
 
@@ -7,4 +7,4 @@
 
 // Returns the process's exit status. `loop` says how the frame loop draws: the shipped saver
 // passes the defaults.
-int runSaverProcess(HINSTANCE instance, int showCommand, const LoopOptions& loop);
+int saverMain(HINSTANCE instance, int showCommand, const LoopOptions& loop);

@@ -46,12 +46,12 @@ class DisplayPowerNotice {
 };
 
 // Whether any of the preview can be seen, or whether its window or parent is gone.
-PreviewSight lookAtPreview(HWND parent) {
+PreviewSight lookAtPreview(HWND window, HWND parent) {
     PreviewWindows windows;
-    windows.windowExists = IsWindow(win32Host.window) != FALSE;
+    windows.windowExists = IsWindow(window) != FALSE;
     windows.parentExists = IsWindow(parent) != FALSE;
     if (windows.windowExists && windows.parentExists) {
-        windows.shown = IsWindowVisible(win32Host.window) != FALSE;
+        windows.shown = IsWindowVisible(window) != FALSE;
         windows.minimised = IsIconic(GetAncestor(parent, GA_ROOT)) != FALSE;
         RECT client{};
         if (GetClientRect(parent, &client)) {
@@ -62,12 +62,12 @@ PreviewSight lookAtPreview(HWND parent) {
     return previewSight(windows);
 }
 
-// The loop's host: the thread's messages until WM_QUIT or, in the preview, until its window or
-// its parent is gone; the waitable timer; SwapBuffers.
+// The loop's host: the window is its one screen; the thread's messages until WM_QUIT or, in the
+// preview, until its window or its parent is gone; the waitable timer; SwapBuffers.
 class Win32Loop final : public LoopHost {
   public:
-    Win32Loop(HDC dc, HWND parent, bool fullScreen)
-        : dc(dc), parent(parent), fullScreen(fullScreen) {}
+    Win32Loop(Win32Host& host, HDC dc, HWND parent, bool fullScreen)
+        : host(host), dc(dc), parent(parent), fullScreen(fullScreen) {}
 
     bool takeEvents() override {
         MSG message{};
@@ -78,28 +78,32 @@ class Win32Loop final : public LoopHost {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
-        sight = fullScreen ? PreviewSight::Seen : lookAtPreview(parent);
+        sight = fullScreen ? PreviewSight::Seen : lookAtPreview(host.window, parent);
         if (sight == PreviewSight::Gone) {
             // Removed with a dead process's windows, without a WM_DESTROY here.
-            if (IsWindow(win32Host.window)) {
-                DestroyWindow(win32Host.window);
+            if (IsWindow(host.window)) {
+                DestroyWindow(host.window);
             }
             return false;
         }
         return true;
     }
-    bool canBeSeen() override {
+    void waitFor(std::uint64_t microseconds) override { wait.waitFor(microseconds); }
+    int screenCount() override { return 1; }
+    LoopScreen& screen(int) override { return host.screen; }
+    bool canBeSeen(int) override {
         // The display's return comes as a message; a preview shown again is found by a look
         // now and then.
-        return framesWanted(sight == PreviewSight::Seen, win32Host.displayPower);
+        return canFramesBeSeen(sight == PreviewSight::Seen, host.displayPower);
     }
-    void waitFor(std::uint64_t microseconds) override { wait.waitFor(microseconds); }
-    bool present(std::uint64_t) override {
+    void makeCurrent(int) override {} // the one context stays current
+    bool present(int, std::uint64_t) override {
         SwapBuffers(dc);
         return true;
     }
 
   private:
+    Win32Host& host;
     HDC dc;
     HWND parent;
     bool fullScreen;
@@ -131,16 +135,16 @@ struct WindowPlace {
     int left, top, width, height;
 };
 
-// Registers the class and opens win32Host.window; false (a box shown where the class failed)
-// when there is none.
-bool openSaverWindow(HWND parent, bool fullScreen, WindowPlace& place) {
+// Registers the class and opens host.window, whose procedure finds `host` through it; false (a
+// box shown where the class failed) when there is none.
+bool openSaverWindow(Win32Host& host, HWND parent, bool fullScreen, WindowPlace& place) {
     WNDCLASSA windowClass{};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = saverWindowProc;
-    windowClass.hInstance = win32Host.instance;
+    windowClass.hInstance = host.instance;
     windowClass.lpszClassName = "OpenGL";
     if (RegisterClassA(&windowClass) == 0) {
-        showSetupError("RegisterClass() failed:  Cannot register window class.");
+        showSetupError(nullptr, "RegisterClass() failed:  Cannot register window class.");
         return false;
     }
 
@@ -162,42 +166,48 @@ bool openSaverWindow(HWND parent, bool fullScreen, WindowPlace& place) {
         windowParent = parent;
     }
 
-    win32Host.window =
+    host.window =
         CreateWindowExA(0, "OpenGL", "SaverWindow", style, place.left, place.top, place.width,
-                        place.height, windowParent, nullptr, win32Host.instance, nullptr);
-    return win32Host.window != nullptr;
+                        place.height, windowParent, nullptr, host.instance, &host);
+    return host.window != nullptr;
 }
 
 // With the context current: the scene, its views, the window shown, then the frames until the
 // window is gone. Returns the exit status.
-int runFrames(HDC dc, HWND parent, bool fullScreen, const WindowPlace& place, int showCommand) {
-    if (!startSaverScene(win32Host.run, place.width, place.height)) {
+int drawUntilClosed(Win32Host& host, HDC dc, HWND parent, bool fullScreen, const WindowPlace& place,
+                    int showCommand) {
+    if (!startSaverRun(host.run, host.runSettings, place.width, place.height)) {
         return 1; // a picture that cannot be drawn with; the running state goes with the context
     }
+    host.screen.run = &host.run;
+    host.screen.views = &host.views;
+    host.screen.width = place.width;
+    host.screen.height = place.height;
     if (fullScreen) {
-        chooseFrameViews(place.screen, win32Host.views);
-        win32Host.viewsFollowDisplay = true;
+        chooseFrameViews(place.screen, host.views);
+        host.viewsFollowDisplay = true;
     }
     // Started minimised, the full-screen saver would be a small window off the screen that no
     // key reaches: it is shown as the saver, whatever the show command.
-    ShowWindow(win32Host.window, fullScreen ? SW_SHOW : showCommand);
+    ShowWindow(host.window, fullScreen ? SW_SHOW : showCommand);
 
-    const DisplayPowerNotice powerNotice(win32Host.window);
-    LoopOptions options = win32Host.loop;
+    const DisplayPowerNotice powerNotice(host.window);
+    LoopOptions options = host.loop;
     if (!fullScreen && options.leastFrameMicroseconds < previewLeastFrameMicroseconds) {
         // A preview is the size of a stamp: half the frames are plenty.
         options.leastFrameMicroseconds = previewLeastFrameMicroseconds;
     }
-    Win32Loop loop(dc, parent, fullScreen);
-    runFrameLoop(loop, win32Host.run, win32Host.views, options);
-    win32Host.viewsFollowDisplay = false;
+    Win32Loop loop(host, dc, parent, fullScreen);
+    loopFrames(loop, options);
+    host.viewsFollowDisplay = false;
+    host.screen.run = nullptr;
     return 0;
 }
 
 } // namespace
 
-int runSaverWindow(HWND parent, int showCommand) {
-    const bool fullScreen = win32Host.mode == RunMode::Saver;
+int showSaverWindow(Win32Host& host, HWND parent, int showCommand) {
+    const bool fullScreen = host.mode == RunMode::Saver;
     if (!fullScreen && !drawsIn(parent)) {
         return 0;
     }
@@ -205,19 +215,19 @@ int runSaverWindow(HWND parent, int showCommand) {
         return 0;
     }
     WindowPlace place{};
-    if (!openSaverWindow(parent, fullScreen, place)) {
+    if (!openSaverWindow(host, parent, fullScreen, place)) {
         return 0;
     }
     if (fullScreen) {
         setSaverRunning(TRUE);
     }
-    HDC dc = GetDC(win32Host.window);
-    if (!setSaverPixelFormat(dc, fullScreen)) {
+    HDC dc = GetDC(host.window);
+    if (!setSaverPixelFormat(host.window, dc, fullScreen)) {
         return 0;
     }
-    const CurrentContext context(win32Host.window, dc, fullScreen);
+    const CurrentContext context(host.window, dc, fullScreen);
     if (!context.current()) {
         return 0;
     }
-    return runFrames(dc, parent, fullScreen, place, showCommand);
+    return drawUntilClosed(host, dc, parent, fullScreen, place, showCommand);
 }

@@ -42,11 +42,11 @@ void openLink(HWND dialog, const char* address) {
     }
 }
 
-void showSettings(HWND dialog) {
+void showSettings(HWND dialog, const Win32Host& host) {
     CheckDlgButton(dialog, IDC_MOUSE_CONTROL,
-                   win32Host.settings.mouseControl != 0 ? BST_CHECKED : BST_UNCHECKED);
+                   host.settings.mouseControl != 0 ? BST_CHECKED : BST_UNCHECKED);
     // A stored level outside 0 to 2 is shown as no choice at all.
-    switch (win32Host.settings.detail) {
+    switch (host.settings.detail) {
     case 0:
         CheckDlgButton(dialog, IDC_DETAIL_LOW, BST_CHECKED);
         break;
@@ -62,19 +62,19 @@ void showSettings(HWND dialog) {
 }
 
 // False when the registry refused them; the scene's detail then stays as it was.
-bool storeSettings(HWND dialog) {
-    win32Host.settings.mouseControl = IsDlgButtonChecked(dialog, IDC_MOUSE_CONTROL) == BST_CHECKED;
+bool storeSettings(HWND dialog, Win32Host& host) {
+    host.settings.mouseControl = IsDlgButtonChecked(dialog, IDC_MOUSE_CONTROL) == BST_CHECKED;
     if (IsDlgButtonChecked(dialog, IDC_DETAIL_LOW) == BST_CHECKED) {
-        win32Host.settings.detail = 0;
+        host.settings.detail = 0;
     } else if (IsDlgButtonChecked(dialog, IDC_DETAIL_MIDDLE) == BST_CHECKED) {
-        win32Host.settings.detail = 1;
+        host.settings.detail = 1;
     } else {
-        win32Host.settings.detail = 2; // no choice stores High
+        host.settings.detail = 2; // no choice stores High
     }
-    if (!win32Host.settings.write()) {
+    if (!host.settings.write()) {
         return false;
     }
-    win32Host.run.scene.detailLevel = win32Host.settings.detail;
+    host.runSettings.detailLevel = host.settings.detail;
     return true;
 }
 
@@ -94,12 +94,18 @@ const char* linkAddress(int controlId) {
     }
 }
 
-INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        showSettings(dialog);
+        attachHost(dialog, *reinterpret_cast<Win32Host*>(lParam));
+        showSettings(dialog, *hostOf(dialog));
         return TRUE; // the dialog manager focuses the first tab stop, OK
     }
-    if (message != WM_COMMAND) {
+    if (message == WM_NCDESTROY) {
+        detachHost(dialog);
+        return FALSE;
+    }
+    Win32Host* const host = hostOf(dialog);
+    if (message != WM_COMMAND || host == nullptr) {
         return FALSE;
     }
     const int id = LOWORD(wParam);
@@ -109,7 +115,7 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         openLink(dialog, linkAddress(id));
         break;
     case IDOK:
-        if (!storeSettings(dialog)) {
+        if (!storeSettings(dialog, *host)) {
             MessageBoxA(dialog, settingsNotStoredText, "Error", MB_OK | MB_ICONERROR);
             break;
         }
@@ -124,7 +130,7 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     return FALSE;
 }
 
-void runSettingsDialog(HWND owner) {
+void showSettingsDialog(Win32Host& host, HWND owner) {
     // The shell asks for COM on the thread that calls ShellExecute, in a single-threaded
     // apartment, since a handler may be a COM object.
     using InitializeFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
@@ -135,8 +141,9 @@ void runSettingsDialog(HWND owner) {
                             ? initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
                             : E_FAIL;
     // The dialog manager refuses a handle that names no window; such a dialog has no owner.
-    DialogBoxParamA(win32Host.instance, MAKEINTRESOURCEA(IDD_SETTINGS),
-                    IsWindow(owner) ? owner : nullptr, settingsDialogProc, 0);
+    DialogBoxParamA(host.instance, MAKEINTRESOURCEA(IDD_SETTINGS),
+                    IsWindow(owner) ? owner : nullptr, settingsDialogProc,
+                    reinterpret_cast<LPARAM>(&host));
     if (SUCCEEDED(com)) {
         uninitialize();
     }

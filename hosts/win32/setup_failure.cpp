@@ -1,10 +1,8 @@
 #include "hosts/win32/setup_failure.h"
 
-#include "hosts/win32/win32_host.h"
-
-void showSetupError(const char* text) {
-    if (win32Host.window != nullptr) {
-        DestroyWindow(win32Host.window);
+void showSetupError(HWND window, const char* text) {
+    if (window != nullptr) {
+        DestroyWindow(window);
         // The quit that the window's end posts is taken back, or it would end the box's own
         // loop at once.
         MSG quit{};
@@ -13,8 +11,8 @@ void showSetupError(const char* text) {
     MessageBoxA(nullptr, text, "Error", MB_OK | MB_SYSTEMMODAL | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
-void failSetUp(const char* text, bool fullScreen) {
-    showSetupError(text);
+void failSetUp(HWND window, const char* text, bool fullScreen) {
+    showSetupError(window, text);
     if (fullScreen) {
         setSaverRunning(FALSE);
     }

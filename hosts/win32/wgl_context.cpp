@@ -1,7 +1,46 @@
 #include "hosts/win32/wgl_context.h"
 
+#include "hosts/common/gl_extensions.h"
 #include "hosts/win32/setup_failure.h"
-#include "hosts/win32/swap_interval.h"
+#include "platform/gl.h"
+
+namespace {
+
+template <typename Entry> Entry glEntry(const char* name) {
+    return reinterpret_cast<Entry>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
+}
+
+// WGL's list through either of its entries; some drivers name WGL's extensions in GL's list.
+bool offersSwapControl(HDC dc) {
+    const char* const name = "WGL_EXT_swap_control";
+    using ListForDc = const char*(WINAPI*)(HDC);
+    using List = const char*(WINAPI*)();
+    if (auto arb = glEntry<ListForDc>("wglGetExtensionsStringARB")) {
+        if (namesExtension(arb(dc), name)) {
+            return true;
+        }
+    }
+    if (auto ext = glEntry<List>("wglGetExtensionsStringEXT")) {
+        if (namesExtension(ext(), name)) {
+            return true;
+        }
+    }
+    return namesExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+}
+
+// One swap per display refresh where the driver offers it, so the loop does not burn a core.
+// An address alone proves nothing: a driver may resolve entries it does not support.
+void requestSwapInterval(HDC dc) {
+    if (!offersSwapControl(dc)) {
+        return;
+    }
+    using SwapInterval = BOOL(WINAPI*)(int);
+    if (auto proc = glEntry<SwapInterval>("wglSwapIntervalEXT")) {
+        proc(1);
+    }
+}
+
+} // namespace
 
 PIXELFORMATDESCRIPTOR saverPixelFormatRequest() {
     PIXELFORMATDESCRIPTOR request{};
@@ -14,15 +53,16 @@ PIXELFORMATDESCRIPTOR saverPixelFormatRequest() {
     return request;
 }
 
-bool setSaverPixelFormat(HDC dc, bool fullScreen) {
+bool setSaverPixelFormat(HWND window, HDC dc, bool fullScreen) {
     PIXELFORMATDESCRIPTOR request = saverPixelFormatRequest();
     int format = ChoosePixelFormat(dc, &request);
     if (format == 0) {
-        failSetUp("ChoosePixelFormat() failed:  Cannot find a suitable pixel format.", fullScreen);
+        failSetUp(window, "ChoosePixelFormat() failed:  Cannot find a suitable pixel format.",
+                  fullScreen);
         return false;
     }
     if (!SetPixelFormat(dc, format, &request)) {
-        failSetUp("SetPixelFormat() failed:  Cannot set format specified.", fullScreen);
+        failSetUp(window, "SetPixelFormat() failed:  Cannot set format specified.", fullScreen);
         return false;
     }
     return true;
@@ -34,13 +74,15 @@ CurrentContext::CurrentContext(HWND window, HDC dc, bool fullScreen)
     HGLRC made = wglCreateContext(dc);
     if (made == nullptr) {
         ReleaseDC(window, dc);
-        failSetUp("wglCreateContext() failed:  Cannot create a rendering context.", fullScreen);
+        failSetUp(window, "wglCreateContext() failed:  Cannot create a rendering context.",
+                  fullScreen);
         return;
     }
     if (!wglMakeCurrent(dc, made)) {
         wglDeleteContext(made);
         ReleaseDC(window, dc);
-        failSetUp("wglMakeCurrent() failed:  Cannot activate the rendering context.", fullScreen);
+        failSetUp(window, "wglMakeCurrent() failed:  Cannot activate the rendering context.",
+                  fullScreen);
         return;
     }
     context = made;

@@ -5,8 +5,9 @@
 // The pixel format the saver asks for: double-buffered RGBA of 32 bits with 24 depth bits.
 PIXELFORMATDESCRIPTOR saverPixelFormatRequest();
 
-// Chooses and sets that format on `dc`; false, after the set-up's error box, when it cannot.
-bool setSaverPixelFormat(HDC dc, bool fullScreen);
+// Chooses and sets that format on `dc` of `window`; false, after the set-up's error box, when it
+// cannot.
+bool setSaverPixelFormat(HWND window, HDC dc, bool fullScreen);
 
 // The window's rendering context, current while this lives. Its end releases context and DC
 // and, in the full-screen saver, lowers the running state, however the run ended.

@@ -5,10 +5,10 @@ add_library(gyrolith_win32_host STATIC ${win32_dir}/close_protocol.cpp ${win32_d
             ${win32_dir}/monitor_views.cpp ${win32_dir}/password.cpp ${win32_dir}/saver_process.cpp
             ${win32_dir}/saver_settings.cpp ${win32_dir}/saver_window.cpp
             ${win32_dir}/settings_dialog.cpp ${win32_dir}/setup_failure.cpp
-            ${win32_dir}/swap_interval.cpp ${win32_dir}/wgl_context.cpp ${win32_dir}/win32_host.cpp
+            ${win32_dir}/wgl_context.cpp ${win32_dir}/win32_host.cpp
             ${win32_dir}/window_events.cpp)
 gyrolith_public_headers(gyrolith_win32_host hosts/win32/close_protocol.h hosts/win32/run_mode.h
-  hosts/win32/saver_process.h hosts/win32/saver_settings.h hosts/win32/swap_interval.h
+  hosts/win32/saver_process.h hosts/win32/saver_settings.h
   hosts/win32/win32_host.h)
 # Public for the win32 tests of the dialog's links; kept from windres, whose shell would
 # take an address's "&" or "?" for its own.

@@ -15,20 +15,18 @@
 
 const GUID consoleDisplayState = {
     0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
-BOOL(WINAPI* readCursorPosition)(LPPOINT) = GetCursorPos;
 
 namespace {
 
-bool saverInputCounts() {
-    return win32Host.mode == RunMode::Saver && !win32Host.close.promptActive;
+bool saverInputCounts(const Win32Host& host) {
+    return host.mode == RunMode::Saver && !host.close.promptActive;
 }
 
 // A close message in the full-screen saver. The request flag is never cleared, so after a
 // refused password the next close, from whoever, runs this again.
-void applyCloseRule(HWND window) {
-    switch (closeAction(win32Host.close.closeRequested != FALSE,
-                        win32Host.close.promptActive != FALSE, GetTickCount(),
-                        win32Host.close.startTick, win32Host.close.passwordDelay)) {
+void applyCloseRule(Win32Host& host, HWND window) {
+    switch (closeAction(host.close.closeRequested != FALSE, host.close.promptActive != FALSE,
+                        GetTickCount(), host.close.startTick, host.close.passwordDelay)) {
     case CloseAction::Ignore:
         break;
     case CloseAction::Destroy:
@@ -36,9 +34,9 @@ void applyCloseRule(HWND window) {
         break;
     case CloseAction::AskPassword: {
         // The prompt runs a modal loop; meanwhile this procedure sees promptActive set.
-        win32Host.close.beginPrompt();
+        host.close.beginPrompt();
         const std::int32_t allowed = verifyPassword(window);
-        win32Host.close.endPrompt();
+        host.close.endPrompt();
         if (allowed != 0) {
             DestroyWindow(window);
         }
@@ -50,18 +48,18 @@ void applyCloseRule(HWND window) {
 // The position comes from the cursor itself, not from the message, so that the step is the
 // true one since the anchor. A position that cannot be read (another desktop has the input)
 // counts as no move at all, not as a jump to the screen's corner.
-void applyMoveRule() {
+void applyMoveRule(Win32Host& host) {
     POINT position{};
-    if (!readCursorPosition(&position)) {
+    if (!host.readCursor(&position)) {
         return;
     }
     // The drag handlers see every step, the one that requests a close included.
-    const PointerStep step = movePointer(win32Host.drag, win32Host.run, position.x, position.y);
-    if (win32Host.settings.mouseControl == 0) {
-        const std::int32_t earlierMoves = win32Host.mouseMoveCount;
-        win32Host.mouseMoveCount = countedMove(win32Host.mouseMoveCount);
+    const PointerStep step = movePointer(host.drag, host.run, position.x, position.y);
+    if (host.settings.mouseControl == 0) {
+        const std::int32_t earlierMoves = host.mouseMoveCount;
+        host.mouseMoveCount = countedMove(host.mouseMoveCount);
         if (moveRequestsClose(earlierMoves, step.dx, step.dy)) {
-            win32Host.close.requestClose();
+            host.close.requestClose();
         }
     }
 }
@@ -91,21 +89,34 @@ std::size_t readableBytes(const void* address, std::size_t wanted) {
 }
 
 // A drag button's press anchors the drag at the cursor, where the cursor can be read.
-void pressButton(DragButton button, bool down) {
-    POINT position{win32Host.drag.anchorX, win32Host.drag.anchorY};
-    if (down && !readCursorPosition(&position)) {
-        position = POINT{win32Host.drag.anchorX, win32Host.drag.anchorY};
+void pressButton(Win32Host& host, DragButton button, bool down) {
+    POINT position{host.drag.anchorX, host.drag.anchorY};
+    if (down && !host.readCursor(&position)) {
+        position = POINT{host.drag.anchorX, host.drag.anchorY};
     }
-    pressDragButton(win32Host.drag, button, down, position.x, position.y);
+    pressDragButton(host.drag, button, down, position.x, position.y);
 }
 
 } // namespace
 
 LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        attachHost(window, *static_cast<Win32Host*>(create->lpCreateParams));
+    }
+    Win32Host* const found = hostOf(window);
+    if (found == nullptr) {
+        // A message before WM_NCCREATE (WM_GETMINMAXINFO) or after WM_NCDESTROY.
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    Win32Host& host = *found;
     switch (message) {
     case WM_CREATE:
-        win32Host.close.window = window;
-        win32Host.close.startTick = GetTickCount();
+        host.close.window = window;
+        host.close.startTick = GetTickCount();
+        break;
+    case WM_NCDESTROY:
+        detachHost(window);
         break;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -113,18 +124,18 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:
-        if (saverInputCounts() && losesActivation(wParam)) {
-            win32Host.close.requestClose();
+        if (saverInputCounts(host) && losesActivation(wParam)) {
+            host.close.requestClose();
         }
         break;
     case WM_CLOSE:
-        if (win32Host.mode == RunMode::Saver) {
-            applyCloseRule(window);
+        if (host.mode == RunMode::Saver) {
+            applyCloseRule(host, window);
             return 0;
         }
         break;
     case WM_SETCURSOR:
-        if (saverInputCounts()) {
+        if (saverInputCounts(host)) {
             // Not passed on: for the hit-test code 0 that endPrompt sends, the default
             // procedure would put the arrow back at once.
             SetCursor(nullptr);
@@ -135,8 +146,8 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_KEYDOWN:
     case WM_MBUTTONDOWN:
         // One handling for both: the middle button's wParam holds MK_MBUTTON, never 13.
-        if (saverKeyPressed(win32Host.run, wParam == VK_RETURN, saverInputCounts())) {
-            win32Host.close.requestClose();
+        if (saverKeyPressed(host.run, wParam == VK_RETURN, saverInputCounts(host))) {
+            host.close.requestClose();
         }
         break;
     case WM_POWERBROADCAST:
@@ -144,7 +155,7 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
             const auto* setting = reinterpret_cast<const unsigned char*>(lParam);
             std::uint32_t data = 0;
             if (consoleStateFromSetting(setting, readableBytes(setting, settingBytes), data)) {
-                win32Host.displayPower = displayPowerFromConsoleState(data);
+                host.displayPower = displayPowerFromConsoleState(data);
             }
             return TRUE;
         }
@@ -153,31 +164,31 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         // The display's power, as systems before the notification above report it; the
         // default procedure still does what was asked.
         if ((wParam & 0xFFF0) == SC_MONITORPOWER) {
-            win32Host.displayPower = displayPowerFromMonitorPower(lParam);
+            host.displayPower = displayPowerFromMonitorPower(lParam);
         }
         // Alt+F4, a system request to start a screen saver, and whatever would minimise, move
         // or resize the full-screen window are swallowed.
-        if (win32Host.mode == RunMode::Saver && swallowsSystemCommand(wParam)) {
+        if (host.mode == RunMode::Saver && swallowsSystemCommand(wParam)) {
             return 0;
         }
         break;
     case WM_MOUSEMOVE:
-        if (saverInputCounts()) {
-            applyMoveRule();
+        if (saverInputCounts(host)) {
+            applyMoveRule(host);
         }
         break;
     case WM_DISPLAYCHANGE:
-        if (win32Host.mode == RunMode::Saver) {
-            followDisplayLayout();
+        if (host.mode == RunMode::Saver) {
+            followDisplayLayout(host);
         }
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-        pressButton(DragButton::Left, message == WM_LBUTTONDOWN);
+        pressButton(host, DragButton::Left, message == WM_LBUTTONDOWN);
         break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        pressButton(DragButton::Right, message == WM_RBUTTONDOWN);
+        pressButton(host, DragButton::Right, message == WM_RBUTTONDOWN);
         break;
     default:
         break;

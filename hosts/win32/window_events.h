@@ -6,11 +6,10 @@
 
 #include "hosts/win32/rules/display_power.h"
 
-// Its input state and the display's power are the host's (win32_host.h).
 // GUID_CONSOLE_DISPLAY_STATE, written out so that no GUID library is linked for it.
 extern const GUID consoleDisplayState;
 
-// Where the input state reads the cursor: GetCursorPos, unless a test puts in its own.
-extern BOOL(WINAPI* readCursorPosition)(LPPOINT);
-
+// Its input state and the display's power are the host's (win32_host.h), which the window's
+// creation parameter names: WM_NCCREATE attaches it to the window, WM_NCDESTROY takes it off.
+// A window that has none gets the default procedure.
 LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

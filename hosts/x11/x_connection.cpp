@@ -10,6 +10,8 @@
 
 namespace {
 
+const char lostServerLine[] = "gyrolith: lost the connection to the X server\n";
+
 // Reached by the X error handler, which Xlib calls with no data of ours.
 struct ErrorState {
     bool seen = false;
@@ -28,7 +30,7 @@ int onXError(Display*, XErrorEvent* error) {
 int onXIOError(Display*) {
     // The server went away; after a termination request that is part of the end.
     if (endSignal() == 0) {
-        std::fputs("gyrolith: lost the connection to the X server\n", stderr);
+        std::fputs(lostServerLine, stderr);
         _exit(1);
     }
     dieBySignal(endSignal());
@@ -59,7 +61,8 @@ bool openConnection(X11Host& host) {
         std::fprintf(stderr, "gyrolith: cannot open display \"%s\"\n", name != nullptr ? name : "");
         return false;
     }
-    noteConnectionDescriptor(ConnectionNumber(host.display));
+    // From here on a fault inside the GL library can be the server's loss.
+    noteConnection(ConnectionNumber(host.display), lostServerLine);
     int errorBase = 0;
     int eventBase = 0;
     if (!glXQueryExtension(host.display, &errorBase, &eventBase)) {

@@ -1,8 +1,7 @@
-#include "hosts/x11/x_events.h"
+#include "hosts/x11/x11_host.h"
 
 #include <X11/keysym.h>
 
-#include "core/render/view_setup.h"
 #include "core/session.h"
 
 namespace {
@@ -21,10 +20,11 @@ void handleEvent(X11Host& host, const XEvent& event) {
     switch (event.type) {
     case ConfigureNotify:
         if (event.xconfigure.window == host.window &&
-            (event.xconfigure.width != host.width || event.xconfigure.height != host.height)) {
-            host.width = event.xconfigure.width;
-            host.height = event.xconfigure.height;
-            setViewSize(host.run, host.width, host.height);
+            (event.xconfigure.width != host.screen.width ||
+             event.xconfigure.height != host.screen.height)) {
+            host.screen.width = event.xconfigure.width;
+            host.screen.height = event.xconfigure.height;
+            resizeSaverRun(host.run, host.screen.width, host.screen.height);
         }
         break;
     case DestroyNotify:

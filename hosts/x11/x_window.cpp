@@ -1,4 +1,4 @@
-#include "hosts/x11/x_window.h"
+#include "hosts/x11/x11_host.h"
 
 #include <GL/glx.h>
 
@@ -75,14 +75,15 @@ XVisualInfo* openHostWindow(X11Host& host, const WindowChoice& choice) {
         }
         host.own = true;
         host.window = createOwnWindow(host, visual);
-        host.width = ownWidth;
-        host.height = ownHeight;
+        host.screen.width = ownWidth;
+        host.screen.height = ownHeight;
         return visual;
     }
     host.window = choice.kind == WindowKind::Root ? DefaultRootWindow(host.display)
                                                   : static_cast<Window>(choice.id);
     bool inputOnly = false;
-    visual = visualOfWindow(host.display, host.window, host.width, host.height, inputOnly);
+    visual =
+        visualOfWindow(host.display, host.window, host.screen.width, host.screen.height, inputOnly);
     checkConnection(host.display);
     forgetErrors();
     if (visual == nullptr) {

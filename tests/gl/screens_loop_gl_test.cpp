@@ -1,5 +1,5 @@
-// The frame loop over several screens (runScreensLoop), as the Wayland host runs it, driven by a
-// made-up host on the fake clock: every screen drawn at a turn's one moment as it can be seen
+// The frame loop over several screens, as the Wayland host runs it, driven by a made-up host on
+// the fake clock: every screen drawn at a turn's one moment as it can be seen
 // and its own pace allows, and the turn's wait the nearest due.
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@ struct Presented {
 };
 
 // Screens that share the test's one context (a real host gives each its own).
-class MadeUpScreens final : public ScreensLoopHost {
+class MadeUpScreens final : public LoopHost {
   public:
     explicit MadeUpScreens(int count) : runs(count), screens(count), seen(count, true) {
         for (int i = 0; i < count; ++i) {
             screens[i].run = &runs[i];
             screens[i].views = &views;
-            EXPECT_TRUE(startSaverScene(runs[i], glContextWidth(), glContextHeight()));
+            EXPECT_TRUE(startSaverRun(runs[i], RunSettings{}, glContextWidth(), glContextHeight()));
         }
     }
     ~MadeUpScreens() {
@@ -39,7 +39,7 @@ class MadeUpScreens final : public ScreensLoopHost {
     int screenCount() override { return static_cast<int>(screens.size()); }
     LoopScreen& screen(int index) override { return screens[index]; }
     bool canBeSeen(int index) override { return seen[index]; }
-    void beginFrame(int index) override { begun.push_back(index); }
+    void makeCurrent(int index) override { begun.push_back(index); }
     bool present(int index, std::uint64_t microseconds) override {
         presented.push_back({index, microseconds});
         return true;
@@ -72,7 +72,7 @@ TEST_F(ScreensLoopGl, EveryScreenIsDrawnAtTheTurnsOneMomentAtItsOwnPace) {
     setFakeStepPerRead(5);
     MadeUpScreens host(2);
     host.turns = 200;
-    runScreensLoop(host, LoopOptions{});
+    loopFrames(host, LoopOptions{});
     ASSERT_GE(host.presented.size(), 2u);
     // Both drawn in the same turns, each after its context was made current, at one moment.
     ASSERT_EQ(host.presented.size() % 2, 0u);
@@ -95,7 +95,7 @@ TEST_F(ScreensLoopGl, AnUnseenScreenIsNotDrawnWhileTheOthersAre) {
     MadeUpScreens host(2);
     host.seen[0] = false;
     host.turns = 100;
-    runScreensLoop(host, LoopOptions{});
+    loopFrames(host, LoopOptions{});
     ASSERT_FALSE(host.presented.empty());
     for (const Presented& frame : host.presented) {
         EXPECT_EQ(frame.screen, 1);
@@ -104,7 +104,7 @@ TEST_F(ScreensLoopGl, AnUnseenScreenIsNotDrawnWhileTheOthersAre) {
     host.seen[0] = true;
     host.presented.clear();
     host.turns = 1;
-    runScreensLoop(host, LoopOptions{});
+    loopFrames(host, LoopOptions{});
     ASSERT_FALSE(host.presented.empty());
     EXPECT_EQ(host.presented[0].screen, 0);
 }
@@ -112,15 +112,35 @@ TEST_F(ScreensLoopGl, AnUnseenScreenIsNotDrawnWhileTheOthersAre) {
 TEST_F(ScreensLoopGl, WithNoScreenSeenOrNoneAtAllItLooksAgainNowAndThen) {
     MadeUpScreens none(0);
     none.turns = 3;
-    runScreensLoop(none, LoopOptions{});
+    loopFrames(none, LoopOptions{});
     EXPECT_EQ(none.waits, std::vector<std::uint64_t>(3, unseenLookMicroseconds));
 
     MadeUpScreens unseen(2);
     unseen.seen = {false, false};
     unseen.turns = 3;
-    runScreensLoop(unseen, LoopOptions{});
+    loopFrames(unseen, LoopOptions{});
     EXPECT_TRUE(unseen.presented.empty());
     EXPECT_EQ(unseen.waits, std::vector<std::uint64_t>(3, unseenLookMicroseconds));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreensLoopGl, UnpacedOnlyTheScreensThatHaveARunAreDrawn) {
+    MadeUpScreens host(2);
+    host.screens[0].run = nullptr; // not configured yet
+    host.seen = {false, false};
+    host.turns = 4;
+    LoopOptions options;
+    options.paced = false;
+    loopFrames(host, options);
+    ASSERT_EQ(host.presented.size(), 4u);
+    for (const Presented& frame : host.presented) {
+        EXPECT_EQ(frame.screen, 1);
+    }
+    EXPECT_EQ(host.begun, std::vector<int>(4, 1));
+    EXPECT_TRUE(host.waits.empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 """The tree's layers as its includes show them: every include is named from the root of its
-layer, and no layer reaches one it must not (the core no host, a host not the other)."""
+layer, and no layer reaches one it must not (the core no host, a host not the other, a host
+nothing of the core beyond its door)."""
 
 import os
 import re
@@ -11,15 +12,19 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 # What each layer may include besides itself.
 SEAM = r"platform/[a-z_]+\.h"
+# The core's door for the hosts: the session, the run's type, the views and the frame's moment.
+CORE_DOOR = [r"core/session\.h", r"core/render/saver_run\.h", r"core/render/frame\.h",
+             r"core/scene/frame_time\.h"]
 ALLOWED = {
     "core/": [r"core/", SEAM, r"resources/resource\.h"],
     "platform/": [r"platform/", r"gl_headers\.h"],
-    "hosts/common/": [r"hosts/common/", r"core/", SEAM],
-    "hosts/win32/": [r"hosts/win32/", r"hosts/common/", r"core/", r"platform/", r"resources/"],
-    "hosts/posix/": [r"hosts/posix/", r"hosts/common/", r"core/", SEAM],
-    "hosts/x11/": [r"hosts/x11/", r"hosts/posix/", r"hosts/common/", r"core/", r"platform/"],
-    "hosts/wayland/": [r"hosts/wayland/", r"hosts/posix/", r"hosts/common/", r"core/",
-                       r"platform/"],
+    "hosts/common/": [r"hosts/common/", SEAM] + CORE_DOOR,
+    "hosts/null/": [r"hosts/null/", r"hosts/common/"] + CORE_DOOR,
+    "hosts/win32/": [r"hosts/win32/", r"hosts/common/", r"platform/", r"resources/"] + CORE_DOOR,
+    "hosts/posix/": [r"hosts/posix/", r"hosts/common/", SEAM] + CORE_DOOR,
+    "hosts/x11/": [r"hosts/x11/", r"hosts/posix/", r"hosts/common/", r"platform/"] + CORE_DOOR,
+    "hosts/wayland/": [r"hosts/wayland/", r"hosts/posix/", r"hosts/common/",
+                       r"platform/"] + CORE_DOOR,
 }
 
 
@@ -66,9 +71,11 @@ class LayerTest(unittest.TestCase):
                          ("hosts/common/frame_pace.h", False),
                          ("hosts/win32/saver_window.h", False)]:
             self.assertEqual(allowed_by("core/", name), ok, name)
-        for name, ok in [("hosts/common/hack_options.h", True),
+        for name, ok in [("hosts/common/program_options.h", True),
                          ("hosts/posix/process_signals.h", True),
-                         ("hosts/x11/glx_context.h", False)]:
+                         ("core/session.h", True),
+                         ("core/render/view_setup.h", False),
+                         ("hosts/x11/x11_host.h", False)]:
             self.assertEqual(allowed_by("hosts/wayland/", name), ok, name)
 
 

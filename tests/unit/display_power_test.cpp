@@ -75,11 +75,11 @@ TEST(DisplayPower, OnlyAWholeDisplayStateSettingIsRead) {
 }
 
 TEST(DisplayPower, FramesOnlyWhereSomeoneCanSeeThem) {
-    EXPECT_TRUE(framesWanted(true, DisplayPower::On));
-    EXPECT_TRUE(framesWanted(true, DisplayPower::Dimmed));
-    EXPECT_FALSE(framesWanted(true, DisplayPower::Off));
-    EXPECT_FALSE(framesWanted(false, DisplayPower::On));
-    EXPECT_FALSE(framesWanted(false, DisplayPower::Off));
+    EXPECT_TRUE(canFramesBeSeen(true, DisplayPower::On));
+    EXPECT_TRUE(canFramesBeSeen(true, DisplayPower::Dimmed));
+    EXPECT_FALSE(canFramesBeSeen(true, DisplayPower::Off));
+    EXPECT_FALSE(canFramesBeSeen(false, DisplayPower::On));
+    EXPECT_FALSE(canFramesBeSeen(false, DisplayPower::Off));
 }
 
 } // namespace

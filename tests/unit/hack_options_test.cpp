@@ -1,7 +1,7 @@
 // The Linux hack's options and its choice of window.
 #include <gtest/gtest.h>
 
-#include "hosts/common/hack_options.h"
+#include "hosts/x11/rules/hack_options.h"
 #include "hosts/x11/rules/window_choice.h"
 
 namespace {
@@ -33,9 +33,9 @@ TEST(HackOptions, AcceptedLinesGiveTheirValues) {
         const ParsedHackOptions parsed = parseHackOptions(c.arguments);
         const std::string line = ::testing::PrintToString(c.arguments);
         ASSERT_TRUE(parsed.ok) << line << ": " << parsed.error;
-        EXPECT_EQ(parsed.options.detailLevel, c.detail) << line;
-        EXPECT_EQ(parsed.options.delayMicroseconds, c.delay) << line;
-        EXPECT_EQ(parsed.options.showFps, c.fps) << line;
+        EXPECT_EQ(parsed.options.saver.detailLevel, c.detail) << line;
+        EXPECT_EQ(parsed.options.saver.delayMicroseconds, c.delay) << line;
+        EXPECT_EQ(parsed.options.saver.showFps, c.fps) << line;
         EXPECT_EQ(parsed.options.root, c.root) << line;
         EXPECT_EQ(parsed.options.hasWindowId, c.windowId != 0) << line;
         EXPECT_EQ(parsed.options.windowId, c.windowId) << line;
@@ -131,3 +131,11 @@ TEST(WindowChoice, AMalformedDaemonWindowIsRefused) {
 }
 
 } // namespace
+
+TEST(HackOptions, HelpNamesTheWindowsBesideTheSharedOptions) {
+    const std::string usage = hackUsage();
+    EXPECT_EQ(usage.rfind("usage: gyrolith [--root] [--window-id ID] [--detail", 0), 0u) << usage;
+    for (const char* option : {"--root", "--window-id ID", "--detail", "--delay", "--no-fps"}) {
+        EXPECT_NE(usage.find(std::string("\n  ") + option), std::string::npos) << option;
+    }
+}

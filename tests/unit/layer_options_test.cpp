@@ -1,4 +1,4 @@
-// The Wayland host's options: the hack's parser and messages, less what names an X window.
+// The Wayland program's options: the shared parser and messages, less what names an X window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,7 @@
 
 TEST(LayerOptions, TakesTheHacksOptionsAsTheHackDoes) {
     const std::vector<std::string> given = {"--detail", "low", "-delay", "0", "--fps"};
-    const ParsedHackOptions parsed = parseLayerOptions(given);
+    const ParsedOptions parsed = parseLayerOptions(given);
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ(parsed.options.detailLevel, 0);
     EXPECT_EQ(parsed.options.delayMicroseconds, 0u);
@@ -21,7 +21,7 @@ TEST(LayerOptions, RefusesWithTheHacksMessagesAndRefusesXWindows) {
         std::vector<std::string> arguments;
         std::string error;
     } cases[] = {
-        {{"--detail", "huge"}, parseHackOptions({"--detail", "huge"}).error},
+        {{"--detail", "huge"}, "--detail takes low, middle or high, not \"huge\""},
         {{"--delay"}, "option --delay needs a value"},
         {{"stray"}, "unexpected argument \"stray\" (try --help)"},
         {{"--root"},
@@ -32,7 +32,7 @@ TEST(LayerOptions, RefusesWithTheHacksMessagesAndRefusesXWindows) {
          "output gets a surface of its own (try --help)"},
     };
     for (const auto& c : cases) {
-        const ParsedHackOptions parsed = parseLayerOptions(c.arguments);
+        const ParsedOptions parsed = parseLayerOptions(c.arguments);
         EXPECT_FALSE(parsed.ok) << c.arguments[0];
         EXPECT_EQ(parsed.error, c.error) << c.arguments[0];
     }
@@ -49,14 +49,18 @@ TEST(LayerOptions, UsageNamesOnlyWhatMeansSomethingHere) {
 
 TEST(LayerOptions, DaemonizeIsTheWaylandProgramsOwnAnywhereInTheLine) {
     for (const std::vector<std::string>& given :
-         {std::vector<std::string>{"-f"}, {"--daemonize", "--fps"}, {"--detail", "low", "-f"}}) {
-        const ParsedLayerOptions parsed = parseLayerOptions(given);
+         {std::vector<std::string>{"-f"}, {"--daemonize", "--fps"}, {"--detail", "low", "--f"}}) {
+        bool daemonize = false;
+        const ParsedOptions parsed = parseLayerOptions(given, daemonize);
         ASSERT_TRUE(parsed.ok) << parsed.error;
-        EXPECT_TRUE(parsed.daemonize);
+        EXPECT_TRUE(daemonize) << given[0];
     }
-    EXPECT_FALSE(parseLayerOptions({"--fps"}).daemonize);
-    EXPECT_NE(std::string(layerUsage()).find("gyrolith-wayland -f"), std::string::npos);
-    // The hack's messages still name what is wrong, -f or not.
+    bool daemonize = true;
+    EXPECT_TRUE(parseLayerOptions({"--fps"}, daemonize).ok);
+    EXPECT_FALSE(daemonize);
+    EXPECT_NE(layerUsage().find("'gyrolith-wayland -f'"), std::string::npos);
+    EXPECT_NE(layerUsage().find("--daemonize"), std::string::npos);
+    // The shared messages still name what is wrong, -f or not.
     EXPECT_EQ(parseLayerOptions({"-f", "--detail", "huge"}).error,
-              parseHackOptions({"--detail", "huge"}).error);
+              "--detail takes low, middle or high, not \"huge\"");
 }

@@ -6,10 +6,10 @@
 // draw N frames at once and then hold the last, for the picture after such redraws.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "hosts/posix/process_signals.h"
 #include "platform/fake/fake_clock.h"
 #ifdef GYROLITH_HOST_X11
 #include "hosts/x11/hack_run.h"
@@ -24,7 +24,7 @@ struct FrameCount {
     int hold = 0; // 0: never
 };
 
-bool countFrame(SaverRun&, int, void* data) {
+bool countFrame(LoopScreen&, int, void* data) {
     auto& count = *static_cast<FrameCount*>(data);
     ++count.shown;
     std::fprintf(stderr, "fixed clock: frames %d\n", count.shown);
@@ -40,10 +40,6 @@ bool countFrame(SaverRun&, int, void* data) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!prepareHackProcess()) {
-        std::fputs("fixed clock: cannot set up the process\n", stderr);
-        return 1;
-    }
     const char* given = std::getenv("GYROLITH_TEST_MILLISECONDS");
     setFakeMilliseconds(given != nullptr ? static_cast<std::uint32_t>(std::atol(given)) : 1000u);
     setFakeLocalTime(true, LocalTime{10, 8, 30});
@@ -57,8 +53,8 @@ int main(int argc, char** argv) {
         loop.paced = false; // a frame whenever it can draw: the clock stands still
     }
 #ifdef GYROLITH_HOST_X11
-    return runHackProcess(argc, argv, loop);
+    return hackMain(argc, argv, loop);
 #else
-    return runWaylandProcess(argc, argv, loop);
+    return waylandMain(argc, argv, loop);
 #endif
 }

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The host the dialogs of these tests belong to.
+Win32Host win32Host;
+
 const char* const settingsKey = "Software\\Pellmark\\QUINTAROS\\gyrolith";
 const char* const caption = "QUINTAROS screen saver collection";
 
@@ -87,7 +90,7 @@ class SettingsDialog : public ::testing::Test {
         }
         RegDeleteTreeA(HKEY_CURRENT_USER, settingsKey);
         RegDeleteKeyA(HKEY_CURRENT_USER, settingsKey);
-        win32Host.run.scene.detailLevel = -5;
+        win32Host.runSettings.detailLevel = -5;
     }
 
     // Stores what `settings` names, then reads the context as the entry does.
@@ -108,8 +111,8 @@ class SettingsDialog : public ::testing::Test {
     // A modeless instance, for looking at the controls; it stays hidden, as its template has
     // no WS_VISIBLE.
     void openModeless() {
-        dialog =
-            CreateDialogParamA(module(), MAKEINTRESOURCEA(104), nullptr, settingsDialogProc, 0);
+        dialog = CreateDialogParamA(module(), MAKEINTRESOURCEA(104), nullptr, settingsDialogProc,
+                                    reinterpret_cast<LPARAM>(&win32Host));
         ASSERT_NE(dialog, nullptr);
     }
 
@@ -306,8 +309,8 @@ INT_PTR runScripted(std::vector<PostedMessage> steps) {
     runningDialog = nullptr;
     // Only a fault ever reaches it: generous, so that a slow machine never does.
     const UINT_PTR guard = SetTimer(nullptr, 0, 60000, abandonRun);
-    const INT_PTR result =
-        DialogBoxParamA(module(), MAKEINTRESOURCEA(104), nullptr, scriptedProc, 0);
+    const INT_PTR result = DialogBoxParamA(module(), MAKEINTRESOURCEA(104), nullptr, scriptedProc,
+                                           reinterpret_cast<LPARAM>(&win32Host));
     KillTimer(nullptr, guard);
     runningDialog = nullptr;
     return result;
@@ -364,7 +367,7 @@ TEST_F(SettingsDialog, OkStoresBothSettingsAndTheSceneDetail) {
             EXPECT_EQ(detail.value, c.detail);
             EXPECT_EQ(win32Host.settings.mouseControl, static_cast<std::int32_t>(c.rotate));
             EXPECT_EQ(win32Host.settings.detail, static_cast<std::int32_t>(c.detail));
-            EXPECT_EQ(win32Host.run.scene.detailLevel, static_cast<std::int32_t>(c.detail));
+            EXPECT_EQ(win32Host.runSettings.detailLevel, static_cast<std::int32_t>(c.detail));
         }
     }
 }
@@ -397,7 +400,7 @@ TEST_F(SettingsDialog, CancelEscapeAndCloseBoxStoreNothing) {
             }
             EXPECT_EQ(win32Host.settings.mouseControl, mouseBefore);
             EXPECT_EQ(win32Host.settings.detail, detailBefore);
-            EXPECT_EQ(win32Host.run.scene.detailLevel, -5);
+            EXPECT_EQ(win32Host.runSettings.detailLevel, -5);
         }
     }
 }
@@ -463,7 +466,7 @@ TEST_F(SettingsDialog, OkThatCannotStoreSaysSoAndStaysOpen) {
     EXPECT_EQ(errorBoxText, settingsNotStoredText);
     EXPECT_TRUE(dialogOpenAfterBox);
     EXPECT_FALSE(settingsKeyExists());
-    EXPECT_EQ(win32Host.run.scene.detailLevel, -5);
+    EXPECT_EQ(win32Host.runSettings.detailLevel, -5);
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Pellmark");
 }
 
@@ -520,7 +523,7 @@ TEST_F(SettingsDialog, EntryRunsItModallyWithTheGivenOwner) {
         ownerWasDisabled = false;
         sawDialog = false;
         const UINT_PTR timer = SetTimer(nullptr, 0, 50, inspectRunningDialog);
-        runSettingsDialog(c.given);
+        showSettingsDialog(win32Host, c.given);
         KillTimer(nullptr, timer);
         EXPECT_TRUE(sawDialog);
         EXPECT_EQ(ownerSeen, c.owner);
@@ -559,7 +562,7 @@ TEST_F(SettingsDialog, RunsInASingleThreadedApartment) {
     startWith({-1, -1});
     comWhileOpen = E_FAIL;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, probeCom);
-    runSettingsDialog(nullptr);
+    showSettingsDialog(win32Host, nullptr);
     KillTimer(nullptr, timer);
     EXPECT_EQ(comWhileOpen, S_FALSE) << "COM was not initialised as an apartment";
 

@@ -26,23 +26,24 @@ BOOL WINAPI fakeCursor(LPPOINT out) {
 
 class WindowEvents : public ::testing::Test {
   protected:
+    Win32Host host;
+
     void SetUp() override {
         window = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(window, nullptr);
-        win32Host = Win32Host{};
-        win32Host.close.window = window;
-        win32Host.settings.mouseControl = 0;
-        win32Host.mode = RunMode::Saver;
-        readCursorPosition = fakeCursor;
+        attachHost(window, host);
+        host.close.window = window;
+        host.settings.mouseControl = 0;
+        host.mode = RunMode::Saver;
+        host.readCursor = fakeCursor;
         cursorReadable = true;
-        win32Host.drag.anchorX = 100;
-        win32Host.drag.anchorY = 100;
-        win32Host.mouseMoveCount = 1; // past the first move, which never closes
+        host.drag.anchorX = 100;
+        host.drag.anchorY = 100;
+        host.mouseMoveCount = 1; // past the first move, which never closes
     }
     void TearDown() override {
-        readCursorPosition = GetCursorPos;
-        win32Host.mode = RunMode::None;
+        detachHost(window);
         DestroyWindow(window);
     }
     void send(UINT message) { saverWindowProc(window, message, 0, 0); }
@@ -51,33 +52,33 @@ class WindowEvents : public ::testing::Test {
 };
 
 TEST_F(WindowEvents, AReadableStepOfTwentyClosesAndDrags) {
-    win32Host.drag.leftHeld = true;
+    host.drag.leftHeld = true;
     cursorAt = {120, 100};
     send(WM_MOUSEMOVE);
-    EXPECT_TRUE(win32Host.close.closeRequested);
-    EXPECT_EQ(win32Host.mouseMoveCount, 2);
-    EXPECT_EQ(win32Host.drag.anchorX, 120);
-    EXPECT_NE(win32Host.run.scene.yawVelocity, 0.0f);
+    EXPECT_TRUE(host.close.closeRequested);
+    EXPECT_EQ(host.mouseMoveCount, 2);
+    EXPECT_EQ(host.drag.anchorX, 120);
+    EXPECT_NE(host.run.scene.yawVelocity, 0.0f);
 }
 
 TEST_F(WindowEvents, ACursorThatCannotBeReadIsNoMove) {
     cursorReadable = false;
     for (bool left : {false, true}) {
         SCOPED_TRACE(left ? "left drag" : "no button");
-        win32Host.drag.leftHeld = left;
+        host.drag.leftHeld = left;
         send(WM_MOUSEMOVE);
-        EXPECT_FALSE(win32Host.close.closeRequested);
-        EXPECT_EQ(win32Host.mouseMoveCount, 1);
-        EXPECT_EQ(win32Host.drag.anchorX, 100);
-        EXPECT_EQ(win32Host.drag.anchorY, 100);
-        EXPECT_EQ(win32Host.run.scene.yawVelocity, 0.0f);
-        EXPECT_EQ(win32Host.run.scene.pitchVelocity, 0.0f);
+        EXPECT_FALSE(host.close.closeRequested);
+        EXPECT_EQ(host.mouseMoveCount, 1);
+        EXPECT_EQ(host.drag.anchorX, 100);
+        EXPECT_EQ(host.drag.anchorY, 100);
+        EXPECT_EQ(host.run.scene.yawVelocity, 0.0f);
+        EXPECT_EQ(host.run.scene.pitchVelocity, 0.0f);
     }
     // A press then leaves the anchor where the last readable position put it.
     send(WM_LBUTTONDOWN);
     send(WM_RBUTTONDOWN);
-    EXPECT_EQ(win32Host.drag.anchorX, 100);
-    EXPECT_EQ(win32Host.drag.anchorY, 100);
+    EXPECT_EQ(host.drag.anchorX, 100);
+    EXPECT_EQ(host.drag.anchorY, 100);
     MSG message{};
     EXPECT_FALSE(PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }
@@ -109,22 +110,22 @@ TEST_F(WindowEvents, OnlyAWholeReadableDisplayStateSettingCounts) {
                   TRUE);
     };
 
-    win32Host.displayPower = DisplayPower::On;
+    host.displayPower = DisplayPower::On;
     send(place(pages, 4, 0, true));
-    EXPECT_EQ(win32Host.displayPower, DisplayPower::Off) << "a whole setting";
+    EXPECT_EQ(host.displayPower, DisplayPower::Off) << "a whole setting";
     send(place(pages, 4, 1, true));
-    EXPECT_EQ(win32Host.displayPower, DisplayPower::On);
+    EXPECT_EQ(host.displayPower, DisplayPower::On);
 
     // Data of another length is no display state.
     send(place(pages, 8, 0, true));
-    EXPECT_EQ(win32Host.displayPower, DisplayPower::On) << "data of 8 bytes";
+    EXPECT_EQ(host.displayPower, DisplayPower::On) << "data of 8 bytes";
     // The setting's data on the unreadable page, then all of it there, then no pointer at all.
     send(place(pages + page - header, 4, 0, false));
-    EXPECT_EQ(win32Host.displayPower, DisplayPower::On) << "data beyond the readable page";
+    EXPECT_EQ(host.displayPower, DisplayPower::On) << "data beyond the readable page";
     send(reinterpret_cast<LPARAM>(pages + page));
     send(0);
     send(16);
-    EXPECT_EQ(win32Host.displayPower, DisplayPower::On) << "unreadable pointers";
+    EXPECT_EQ(host.displayPower, DisplayPower::On) << "unreadable pointers";
     VirtualFree(pages, 0, MEM_RELEASE);
 }
 

@@ -111,5 +111,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     if (!replaced) {
         return 3; // the test asked for something this build cannot do
     }
-    return runSaverProcess(instance, showCommand, LoopOptions{});
+    return saverMain(instance, showCommand, LoopOptions{});
 }

@@ -1,21 +1,16 @@
-// The Wayland host's command line: the hack's own parser and messages, less what names an X
-// window.
+// The Wayland program's command line: the options every Linux program takes; what names an X
+// window is refused with a word on why.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "hosts/common/hack_options.h"
+#include "hosts/common/program_options.h"
 
-struct ParsedLayerOptions : ParsedHackOptions {
-    // -f, --daemonize: the program returns once every output is covered, and the saver runs on
-    // in the background, as lockers do, so that an idle daemon that waits for its commands
-    // goes on to its next timeouts.
-    bool daemonize = false;
-};
+// arguments: what follows the program name. `daemonize` is set by -f (--daemonize): the
+// program returns once every output is covered, and the saver runs on in the background, as
+// lockers do, so that an idle daemon that waits for its commands goes on to its next timeouts.
+ParsedOptions parseLayerOptions(const std::vector<std::string>& arguments, bool& daemonize);
+ParsedOptions parseLayerOptions(const std::vector<std::string>& arguments);
 
-// arguments: what follows the program name. --root and --window-id are refused: there is no
-// window to name here.
-ParsedLayerOptions parseLayerOptions(const std::vector<std::string>& arguments);
-
-// The usage text for --help.
-const char* layerUsage();
+// The text of --help.
+std::string layerUsage();

@@ -50,6 +50,6 @@ DisplayPower displayPowerFromMonitorPower(std::intptr_t lParam) {
     }
 }
 
-bool framesWanted(bool canBeSeen, DisplayPower power) {
-    return canBeSeen && power != DisplayPower::Off;
+bool canFramesBeSeen(bool shown, DisplayPower power) {
+    return shown && power != DisplayPower::Off;
 }

@@ -22,6 +22,6 @@ bool consoleStateFromSetting(const unsigned char* setting, std::size_t readable,
 // on. Anything else counts as on.
 DisplayPower displayPowerFromMonitorPower(std::intptr_t lParam);
 
-// Whether a frame is worth drawing: a preview only while any of it can be seen, any window
+// Whether a frame drawn now could be seen: a preview only while any of it is `shown`, any window
 // only while the display shows something (a dimmed one still does).
-bool framesWanted(bool canBeSeen, DisplayPower power);
+bool canFramesBeSeen(bool shown, DisplayPower power);

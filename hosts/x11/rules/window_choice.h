@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hosts/common/hack_options.h"
+#include "hosts/x11/rules/hack_options.h"
 
 enum class WindowKind {
     Given, // an existing window: --window-id, or $XSCREENSAVER_WINDOW with --root

@@ -1,4 +1,4 @@
-#include "hosts/common/hack_options.h"
+#include "hosts/common/program_options.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,7 +23,38 @@ bool allDigits(const std::string& text, std::size_t from, bool hex) {
     return true;
 }
 
-// Whole unsigned number in `base` from `from` on, at most `limit`.
+bool detailFromName(const std::string& name, std::int32_t& level) {
+    static const char* const names[] = {"low", "middle", "high"};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        if (name == names[i]) {
+            level = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One row of --help: the option as the synopsis writes it and its lines.
+struct UsageRow {
+    std::string option;
+    const char* usage;
+};
+
+const char* const sharedUsage[][2] = {
+    {"--detail low|middle|high", "tessellation of the instrument (default high)"},
+    {"--delay MICROSECONDS", "least time from one frame to the next (default 16667);\n"
+                             "the scene keeps its pace whatever the frame rate"},
+    {"--fps", "show the frame rate in a corner"},
+    {"--no-fps", "do not (the default)"},
+    {"--help", "this text"},
+};
+
+// The column where each option's lines begin.
+const std::size_t usageColumn = 24;
+const std::size_t lineWidth = 79;
+
+} // namespace
+
 bool parseUnsigned(const std::string& text, std::size_t from, int base, std::uint64_t limit,
                    std::uint64_t& value) {
     if (!allDigits(text, from, base == 16) || text.size() - from > 20) {
@@ -37,19 +68,6 @@ bool parseUnsigned(const std::string& text, std::size_t from, int base, std::uin
     value = parsed;
     return true;
 }
-
-bool detailFromName(const std::string& name, std::int32_t& level) {
-    static const char* const names[] = {"low", "middle", "high"};
-    for (std::int32_t i = 0; i < 3; ++i) {
-        if (name == names[i]) {
-            level = i;
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -82,26 +100,10 @@ std::string quoted(const std::string& text) {
     return "\"" + escaped(text) + "\"";
 }
 
-bool parseWindowId(const std::string& given, std::uint64_t& id) {
-    // Blanks around the number are allowed, as the daemon's own readers allow them.
-    const char* const blanks = " \t\n\r\v\f";
-    const std::size_t first = given.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        return false;
-    }
-    const std::string text = given.substr(first, given.find_last_not_of(blanks) - first + 1);
-    std::uint64_t value = 0;
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    if (!parseUnsigned(text, hex ? 2 : 0, hex ? 16 : 10, 0xFFFFFFFFu, value) || value == 0) {
-        return false;
-    }
-    id = value;
-    return true;
-}
-
-ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
-    ParsedHackOptions result;
-    HackOptions& options = result.options;
+ParsedOptions parseProgramOptions(const Program& program,
+                                  const std::vector<std::string>& arguments) {
+    ParsedOptions result;
+    SaverOptions& options = result.options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& given = arguments[i];
         std::string name = given;
@@ -114,12 +116,23 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
             return result;
         }
 
-        const bool takesValue = name == "detail" || name == "delay" || name == "window-id";
+        const ProgramOption* own = nullptr;
+        for (const ProgramOption& option : program.own) {
+            if (name == option.name) {
+                own = &option;
+            }
+        }
+        const bool takesValue =
+            name == "detail" || name == "delay" || (own != nullptr && own->valueName != nullptr);
         if (takesValue && i + 1 >= arguments.size()) {
             result.error = "option " + given + " needs a value";
             return result;
         }
-        if (name == "detail") {
+        if (own != nullptr) {
+            if (!own->take(takesValue ? arguments[++i] : std::string(), result.error)) {
+                return result;
+            }
+        } else if (name == "detail") {
             const std::string& value = arguments[++i];
             if (!detailFromName(value, options.detailLevel)) {
                 result.error = "--detail takes low, middle or high, not " + quoted(value);
@@ -134,20 +147,10 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
                 return result;
             }
             options.delayMicroseconds = static_cast<std::uint32_t>(delay);
-        } else if (name == "window-id") {
-            const std::string& value = arguments[++i];
-            if (!parseWindowId(value, options.windowId)) {
-                result.error =
-                    "--window-id takes a window id in decimal or 0x hex, not " + quoted(value);
-                return result;
-            }
-            options.hasWindowId = true;
         } else if (name == "fps") {
             options.showFps = true;
         } else if (name == "no-fps") {
             options.showFps = false;
-        } else if (name == "root") {
-            options.root = true;
         } else if (name == "help" || name == "h") {
             options.help = true;
         } else {
@@ -159,15 +162,51 @@ ParsedHackOptions parseHackOptions(const std::vector<std::string>& arguments) {
     return result;
 }
 
-const char* hackUsage() {
-    return "usage: gyrolith [--root] [--window-id ID] [--detail low|middle|high]\n"
-           "                [--delay MICROSECONDS] [--fps]\n"
-           "  --window-id ID  draw in window ID (decimal or 0x hex)\n"
-           "  --root          draw in $XSCREENSAVER_WINDOW, else the root window\n"
-           "                  (with neither: a window of its own; Enter switches day and\n"
-           "                  night, drags turn and move the camera, q or Escape ends it)\n"
-           "  --detail        tessellation of the instrument (default high)\n"
-           "  --delay         least time from one frame to the next (default 16667);\n"
-           "                  the scene keeps its pace whatever the frame rate\n"
-           "  --fps           show the frame rate in a corner\n";
+std::string programUsage(const Program& program) {
+    std::vector<UsageRow> rows;
+    for (const ProgramOption& option : program.own) {
+        if (option.usage != nullptr) {
+            std::string written = std::string("--") + option.name;
+            if (option.valueName != nullptr) {
+                written += std::string(" ") + option.valueName;
+            }
+            rows.push_back({written, option.usage});
+        }
+    }
+    for (const auto& row : sharedUsage) {
+        rows.push_back({row[0], row[1]});
+    }
+
+    // The synopsis: every option but help in brackets, wrapped under the first.
+    std::string text = std::string("usage: ") + program.name;
+    const std::size_t indent = text.size();
+    std::size_t lineStart = 0;
+    for (const UsageRow& row : rows) {
+        if (row.option == "--help" || row.option == "--no-fps") {
+            continue;
+        }
+        const std::string item = " [" + row.option + "]";
+        if (text.size() - lineStart + item.size() > lineWidth) {
+            text += "\n";
+            lineStart = text.size();
+            text += std::string(indent, ' ');
+        }
+        text += item;
+    }
+    text += "\n";
+    text += program.about;
+
+    for (const UsageRow& row : rows) {
+        std::string line = "  " + row.option;
+        line += line.size() + 2 <= usageColumn ? std::string(usageColumn - line.size(), ' ')
+                                               : "\n" + std::string(usageColumn, ' ');
+        for (const char* c = row.usage; *c != '\0'; ++c) {
+            line += *c;
+            if (*c == '\n') {
+                line += std::string(usageColumn, ' ');
+            }
+        }
+        text += line + "\n";
+    }
+    return text;
 }

@@ -16,7 +16,7 @@ root="$top/build/deps/debian13-root"
 stamp="$root/.gyrolith-packages"
 
 if [ "$(id -u)" != 0 ]; then
-  say "needs root for the chroot; skipped is not passed"
+  say "needs root (it makes and enters a chroot): run it as root"
   exit 1
 fi
 for tool in mmdebstrap unshare chroot; do

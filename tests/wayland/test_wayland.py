@@ -23,7 +23,11 @@ SHIPPED = os.path.join(TOP, "build", "linux", "gyrolith-wayland")
 FIXED = os.path.join(TOP, "build", "native", "gyrolith_wayland_fixed_clock")
 FIXED_X11 = os.path.join(TOP, "build", "native", "gyrolith_x11_fixed_clock")
 POINTER = os.path.join(TOP, "build", "native", "virtual_pointer")
-PICTURES = os.path.join(TOP, "build", "wayland-tests")
+# This run's pictures, apart from any other run's beside it (the Debian 13 layer's, say); kept
+# when a case fails, for a look.
+os.makedirs(os.path.join(TOP, "build", "wayland-tests"), exist_ok=True)
+PICTURES = tempfile.mkdtemp(prefix="debian" + os.environ.get("GYROLITH_DEBIAN", "12") + "-",
+                            dir=os.path.join(TOP, "build", "wayland-tests"))
 NOBODY = 65534
 # The Debian release whose compositors run the cases: 12 here, 13 in tests/wayland/debian13.sh's
 # root, with the programs as Debian 12 built them.
@@ -1043,10 +1047,12 @@ class WaylandHostTest(unittest.TestCase):
     def test_cases(self):
         only = os.environ.get("WAYLAND_CASES")
         times = []
+        failed = []
         for name, outputs, case, arguments in CASES:
             if only and not re.search(only, name):
                 continue
             with self.subTest(name):
+                failed.append(name)
                 began = time.monotonic()
                 if isinstance(outputs, str):
                     compositor = Compositor(kind=outputs)
@@ -1057,8 +1063,13 @@ class WaylandHostTest(unittest.TestCase):
                 with compositor:
                     case(compositor, *arguments)
                 times.append((name, time.monotonic() - began))
+                failed.pop()
         for name, seconds in times:
             print(f"  {seconds:6.2f} s  {name}")
+        if failed:
+            print(f"  the pictures are in {PICTURES}")
+        else:
+            shutil.rmtree(PICTURES, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -53,6 +53,7 @@ help:
 deps:
 	@bash scripts/deps.sh
 	@bash scripts/fetch_sources.sh
+	@bash scripts/debian13_root.sh
 
 build: deps native linux win32 win64 msi
 

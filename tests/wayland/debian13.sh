@@ -1,44 +1,34 @@
 #!/usr/bin/env bash
 # The Wayland layer a second time on Debian 13's compositors (sway 1.10, labwc 0.8): the
-# programs as Debian 12 built them, run in a Debian 13 root that this script makes once with
-# mmdebstrap and keeps under build/deps/ (made anew when the package list below changes). The
-# root sees this tree at its own path; its mounts live in a private mount namespace and end with
-# the run. Needs root (chroot), and make build first.
+# programs as Debian 12 built them, run in the Debian 13 root that scripts/debian13_root.sh
+# keeps under build/deps/ (make deps makes it). The root sees this tree at its own path; its
+# mounts live in a private mount namespace and end with the run. Needs root (chroot), and make
+# build first.
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/../.." && pwd)
 say() { echo "wayland on Debian 13: $*" >&2; }
 
-packages="sway swayidle labwc wlr-randr grim wtype python3 xvfb xauth imagemagick
-  libgl1-mesa-dri libegl-mesa0 libgl1 libegl1 libglu1-mesa libwayland-egl1 libasan8 libubsan1
-  util-linux"
 root="$top/build/deps/debian13-root"
-stamp="$root/.gyrolith-packages"
 
 if [ "$(id -u)" != 0 ]; then
-  say "needs root (it makes and enters a chroot): run it as root"
+  say "needs root (it enters a chroot): run it as root"
   exit 1
 fi
-for tool in mmdebstrap unshare chroot; do
+for tool in unshare chroot; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     say "$tool is missing; run make deps"
     exit 1
   fi
 done
-
-wanted=$(echo $packages)
-if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$wanted" ]; then
-  say "making the root in build/deps/debian13-root"
-  rm -rf --one-file-system "$root" "$root.new"
-  mkdir -p "$(dirname "$root")"
-  if ! mmdebstrap --variant=apt --quiet --include="$(echo $wanted | tr ' ' ,)" trixie \
-       "$root.new" </dev/null >&2; then
-    say "could not make the root (mmdebstrap failed)"
-    rm -rf --one-file-system "$root.new"
+# Made by make deps (scripts/debian13_root.sh), which has the network; made here when missing
+# or out of date.
+if ! bash "$top/scripts/debian13_root.sh" --check; then
+  bash "$top/scripts/debian13_root.sh" || exit 1
+  if ! bash "$top/scripts/debian13_root.sh" --check; then
+    say "no Debian 13 root in build/deps/debian13-root; run make deps as root"
     exit 1
   fi
-  echo "$wanted" >"$root.new/.gyrolith-packages"
-  mv "$root.new" "$root"
 fi
 
 # Inside: this tree at its own path, and the kernel's file systems; the test layer's own runner

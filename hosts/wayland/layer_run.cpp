@@ -108,6 +108,7 @@ int daemonize(int& coveredDescriptor) {
         close(covered[0]);
         // Apart from the caller's session: its terminal's signals and its end are not ours.
         setsid();
+        renewAfterFork();
         coveredDescriptor = covered[1];
         return -1;
     }

@@ -1004,6 +1004,9 @@ CASES = [
     ("SIGHUP ends it by that signal", HEADLESS, case_signal, (signal.SIGHUP,)),
     ("SIGTERM during the start ends it by that signal", HEADLESS, case_signal,
      (signal.SIGTERM, 0)),
+    ("-f: a failed start still says why, with status 1", HEADLESS, case_refusal,
+     ({"__EGL_VENDOR_LIBRARY_FILENAMES": "/nonexistent.json"},
+      "cannot use OpenGL through EGL", ("-f",))),
     ("a bad option: the hack's message", HEADLESS, case_refusal,
      ({}, '--detail takes low, middle or high, not "huge"', ("--detail", "huge"))),
 ]

@@ -12,7 +12,7 @@ namespace {
 void onGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                 std::int32_t, const char*, const char*, std::int32_t) {}
 void onMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
-void onOutputDone(void* data, wl_output*) {
+void onOutputDone(void* data, wl_output* output) {
     auto& screen = *static_cast<WaylandScreen*>(data);
     WaylandHost& host = *screen.host;
     screen.outputScale = screen.pendingOutputScale;
@@ -21,7 +21,12 @@ void onOutputDone(void* data, wl_output*) {
         coverOutput(host, screen);
         return;
     }
-    applyScale(host, screen);
+    // Every surface on this output: its own, and any other the compositor put there.
+    for (auto& other : host.screens) {
+        if (other.get() == &screen || other->entered == output) {
+            applyScale(host, *other);
+        }
+    }
 }
 void onOutputScale(void* data, wl_output*, std::int32_t factor) {
     static_cast<WaylandScreen*>(data)->pendingOutputScale = factor > 1 ? factor : 1;
@@ -39,6 +44,34 @@ void onPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale) 
 
 const wp_fractional_scale_v1_listener fractionalListener = {onPreferredScale};
 
+void onSurfaceEnter(void* data, wl_surface*, wl_output* output) {
+    auto& screen = *static_cast<WaylandScreen*>(data);
+    screen.entered = output;
+    applyScale(*screen.host, screen);
+}
+void onSurfaceLeave(void* data, wl_surface*, wl_output* output) {
+    auto& screen = *static_cast<WaylandScreen*>(data);
+    if (screen.entered == output) {
+        screen.entered = nullptr;
+    }
+}
+
+// Bound at version 4: enter and leave only.
+const wl_surface_listener surfaceListener = {onSurfaceEnter, onSurfaceLeave};
+
+// The whole scale of the output the surface is on: the one it entered, else its own (a layer
+// surface is made for one output and enters that one).
+int wholeScale(const WaylandHost& host, const WaylandScreen& screen) {
+    if (screen.entered != nullptr && screen.entered != screen.output) {
+        for (const auto& other : host.screens) {
+            if (other->output == screen.entered) {
+                return other->outputScale;
+            }
+        }
+    }
+    return screen.outputScale;
+}
+
 } // namespace
 
 void watchOutput(WaylandHost&, WaylandScreen& screen) {
@@ -48,6 +81,8 @@ void watchOutput(WaylandHost&, WaylandScreen& screen) {
 void watchSurfaceScale(WaylandHost& host, WaylandScreen& screen) {
     screen.preferredScale = 0;
     screen.bufferScale = 1;
+    screen.entered = nullptr;
+    wl_surface_add_listener(screen.surface, &surfaceListener, &screen);
     if (host.viewporter == nullptr || host.fractionalScale == nullptr) {
         return;
     }
@@ -62,7 +97,7 @@ void applyScale(WaylandHost& host, WaylandScreen& screen) {
         return; // nothing configured yet: the configure applies it
     }
     ScaleFacts facts;
-    facts.outputScale = screen.outputScale;
+    facts.outputScale = wholeScale(host, screen);
     facts.preferredScale = screen.preferredScale;
     facts.viewportOffered = screen.viewport != nullptr;
     const BufferPlan plan = planBuffer(screen.logicalWidth, screen.logicalHeight, facts);

@@ -1,8 +1,8 @@
-// An output's scale as its surface is drawn: the output's whole scale (wl_output scale and
-// done), the compositor's preferred fractional scale for the surface (wp_fractional_scale_v1,
-// shown through a wp_viewport), and the buffer size and surface state that follow from them
-// (rules/buffer_size.h). A change takes effect at once: the EGL window and the run's
-// projection follow, and the screen draws anew.
+// An output's scale as its surface is drawn: the whole scale of the output the surface entered
+// (wl_output scale and done, wl_surface enter), the compositor's preferred fractional scale for the
+// surface (wp_fractional_scale_v1, shown through a wp_viewport), and the buffer size and surface
+// state that follow from them (rules/buffer_size.h). A change takes effect at once: the EGL window
+// and the run's projection follow, and the screen draws anew.
 #pragma once
 
 #include "hosts/wayland/wayland_host.h"

@@ -41,6 +41,7 @@ struct WaylandScreen {
     int logicalHeight = 0;
     int bufferScale = 1;              // as last set on the surface
     int outputScale = 1;              // the output's whole scale, as of its last done
+    wl_output* entered = nullptr;     // the output the surface is on, as its enter says
     int pendingOutputScale = 1;       // said by the output, until its done
     std::uint32_t preferredScale = 0; // 120ths, from wp_fractional_scale_v1; 0: none yet
     // With fractional scales the compositor says the surface's scale once it is shown: a

@@ -41,6 +41,20 @@ for tool in wixl msibuild msiinfo faketime wrestool python3; do
 done
 epoch=$(source_date_epoch "$top" 2>&1) || { echo "msi: $epoch" >&2; exit 1; }
 
+# The home page and contact address the builds were configured with: the programs list links
+# to what the dialog opens.
+configured() {
+  sed -n "s/^$1:[A-Z]*=//p" "$top/build/$2/CMakeCache.txt" 2>/dev/null
+}
+homepage=$(configured GYROLITH_HOMEPAGE win32)
+contact=$(configured GYROLITH_CONTACT win32)
+if [ -z "$homepage" ] || [ -z "$contact" ] || [ "$homepage" != "$(configured GYROLITH_HOMEPAGE win64)" ] ||
+   [ "$contact" != "$(configured GYROLITH_CONTACT win64)" ]; then
+  echo "msi: build/win32 and build/win64 are not configured with one home page and contact;" \
+       "run make win32 win64" >&2
+  exit 1
+fi
+
 upgrade_code=$(sed -n 's/.*UpgradeCode="\([0-9A-Fa-f-]*\)".*/\1/p' \
                "$top/packaging/msi/gyrolith.wxs")
 # A name-based UUID in the upgrade code's space, in the braces and capitals Windows Installer uses.
@@ -97,10 +111,20 @@ for arch in x64 x86; do
      wixl -a $arch -D Arch=$arch -D Version="$version" \
           -D ProductCode="$(name_uuid "product $version $arch")" \
           -D Comments="gyrolith $version, a screen saver for $for_what." \
+          -D Homepage="$homepage" -D Contact="$contact" \
           -o "$package" gyrolith.wxs)
   # wixl fills no file version, which leaves the saver an unversioned file to Windows
   # Installer; a versioned file needs no hash. The package code wixl drew at random is made a
   # fixed one first, so that the hash the last one is named by depends on the inputs alone.
+  # wixl writes no file name into RemoveFile: the rows that delete a loose copy before the
+  # package's own is installed (InstallMode 1, on install) are added here.
+  removals=(-q "INSERT INTO RemoveFile (FileKey, Component_, FileName, DirProperty, InstallMode)
+                VALUES ('LooseSaver32', 'Saver32', 'gyrolith.scr', 'SystemFolder', 1)")
+  if [ $arch = x64 ]; then
+    removals+=(-q "INSERT INTO RemoveFile (FileKey, Component_, FileName, DirProperty, InstallMode)
+                   VALUES ('LooseSaver64', 'Saver64', 'gyrolith.scr', 'System64Folder', 1)")
+  fi
+  msibuild "$package" "${removals[@]}"
   template=$(msiinfo suminfo "$package" | sed -n 's/^Template: //p')
   summary=("gyrolith screen saver" "the gyrolith authors" "$template")
   msibuild "$package" -q "UPDATE File SET Version='$project.0', Language='1033'" \

@@ -60,3 +60,24 @@ void followDisplayLayout(Win32Host& host) {
     host.screen.height = height;
     chooseFrameViews(window, host.views);
 }
+
+void followPreviewParent(Win32Host& host, HWND parent) {
+    RECT client{};
+    RECT own{};
+    if (!GetClientRect(parent, &client) || !GetClientRect(host.window, &own)) {
+        return;
+    }
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    if (width == own.right - own.left && height == own.bottom - own.top) {
+        return;
+    }
+    SetWindowPos(host.window, nullptr, 0, 0, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    host.screen.width = width;
+    host.screen.height = height;
+    // A collapsed parent shows nothing; the view waits for a size it can keep an aspect of.
+    if (width > 0 && height > 0) {
+        resizeSaverRun(host.run, width, height);
+    }
+}

@@ -19,3 +19,7 @@ void chooseFrameViews(const ScreenRect& window, FrameViews& views);
 // In the full-screen saver, once its frames run: moves and sizes the window over the virtual
 // screen as it is now and gives each monitor its view again (WM_DISPLAYCHANGE).
 void followDisplayLayout(Win32Host& host);
+
+// In the preview, once its frames run: sizes the window to the parent's client area as it is
+// now, and the view with it where that area has one.
+void followPreviewParent(Win32Host& host, HWND parent);

@@ -79,6 +79,9 @@ class Win32Loop final : public LoopHost {
             DispatchMessageA(&message);
         }
         sight = fullScreen ? PreviewSight::Seen : lookAtPreview(host.window, parent);
+        if (sight != PreviewSight::Gone && !fullScreen) {
+            followPreviewParent(host, parent);
+        }
         if (sight == PreviewSight::Gone) {
             // Removed with a dead process's windows, without a WM_DESTROY here.
             if (IsWindow(host.window)) {
@@ -129,7 +132,7 @@ bool anotherSaverRuns() {
 }
 
 // Where the window goes: over every monitor (with one, the virtual screen is the screen itself
-// at 0, 0), or filling the preview's parent.
+// at 0, 0), or filling the preview's parent's client area, never more.
 struct WindowPlace {
     ScreenRect screen; // the virtual screen, for the full-screen views
     int left, top, width, height;
@@ -159,10 +162,10 @@ bool openSaverWindow(Win32Host& host, HWND parent, bool fullScreen, WindowPlace&
         place.left = 0;
         place.top = 0;
         style = WS_CHILD | WS_VISIBLE;
-        RECT outer{};
-        GetWindowRect(parent, &outer);
-        place.width = outer.right - outer.left;
-        place.height = outer.bottom - outer.top;
+        RECT client{};
+        GetClientRect(parent, &client);
+        place.width = client.right - client.left;
+        place.height = client.bottom - client.top;
         windowParent = parent;
     }
 

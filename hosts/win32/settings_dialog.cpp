@@ -9,6 +9,7 @@
 #include <string>
 
 #include "resources/resource.h"
+#include "hosts/win32/dialog_dpi.h"
 #include "hosts/win32/saver_settings.h"
 
 namespace {
@@ -98,7 +99,16 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     if (message == WM_INITDIALOG) {
         attachHost(dialog, *reinterpret_cast<Win32Host*>(lParam));
         showSettings(dialog, *hostOf(dialog));
+        layOutDialogForMonitor(dialog);
         return TRUE; // the dialog manager focuses the first tab stop, OK
+    }
+    if (message == WM_DPICHANGED) {
+        followDialogDpi(dialog, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return TRUE;
+    }
+    if (message == WM_DESTROY) {
+        forgetDialogDpi(dialog);
+        return FALSE;
     }
     if (message == WM_NCDESTROY) {
         detachHost(dialog);

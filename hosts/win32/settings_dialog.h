@@ -12,7 +12,8 @@ extern const char settingsNotStoredText[];
 // Dialog procedure of resource 104, whose creation parameter (lParam of WM_INITDIALOG) is the
 // host. Reads mouseControl and detail of the host's settings when the dialog opens; OK stores
 // both through SaverSettings::write and hands the detail to the run's settings; where the store
-// fails it says so in a message box and the dialog stays open.
+// fails it says so in a message box and the dialog stays open. It is laid out for its
+// monitor's DPI when it opens and after a move to a monitor of another (dialog_dpi).
 INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs dialog 104 of host.instance modally with `owner` as its owner, COM initialised for the

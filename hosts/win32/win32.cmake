@@ -1,7 +1,7 @@
 # The Win32 host: its library (everything but the entry, for the shipped saver and the builds
 # that measure or test it) and the shipped gyrolith.scr with its resources.
 set(win32_dir ${CMAKE_SOURCE_DIR}/hosts/win32)
-add_library(gyrolith_win32_host STATIC ${win32_dir}/close_protocol.cpp ${win32_dir}/frame_wait.cpp
+add_library(gyrolith_win32_host STATIC ${win32_dir}/close_protocol.cpp ${win32_dir}/dialog_dpi.cpp ${win32_dir}/frame_wait.cpp
             ${win32_dir}/monitor_views.cpp ${win32_dir}/password.cpp ${win32_dir}/saver_process.cpp
             ${win32_dir}/saver_settings.cpp ${win32_dir}/saver_window.cpp
             ${win32_dir}/settings_dialog.cpp ${win32_dir}/setup_failure.cpp

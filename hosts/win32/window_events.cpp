@@ -67,8 +67,8 @@ void applyMoveRule(Win32Host& host) {
 // A display-state setting: its GUID, its DataLength and 4 bytes of data.
 const std::size_t settingBytes = sizeof(GUID) + sizeof(DWORD) + sizeof(DWORD);
 
-// How many of the `wanted` bytes from `address` on this process can read: a message's
-// pointer may be anyone's.
+} // namespace
+
 std::size_t readableBytes(const void* address, std::size_t wanted) {
     const auto start = reinterpret_cast<std::uintptr_t>(address);
     std::size_t readable = 0;
@@ -87,6 +87,8 @@ std::size_t readableBytes(const void* address, std::size_t wanted) {
     }
     return readable < wanted ? readable : wanted;
 }
+
+namespace {
 
 // A drag button's press anchors the drag at the cursor, where the cursor can be read.
 void pressButton(Win32Host& host, DragButton button, bool down) {
@@ -180,6 +182,14 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DISPLAYCHANGE:
         if (host.mode == RunMode::Saver) {
             followDisplayLayout(host);
+        }
+        break;
+    case WM_DPICHANGED:
+        // The full-screen window spans monitors in their own pixels: the system's suggested
+        // rectangle, one monitor's scaled, is not where it goes.
+        if (host.mode == RunMode::Saver) {
+            followDisplayLayout(host);
+            return 0;
         }
         break;
     case WM_LBUTTONDOWN:

@@ -8,6 +8,7 @@ Exits 0 when every check holds, 1 with one line per failed check otherwise."""
 
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -94,6 +95,11 @@ class Wanted:
         self.upgrade_code = "{%s}" % re.search(r'UpgradeCode="([0-9A-Fa-f-]+)"',
                                                read_text(WXS)).group(1).upper()
         self.icon = os.path.join(top, "resources", "gyrolith.ico")
+        # The links the build configured, as the dialog has them.
+        cache = read_text(os.path.join(top, "build", "win32", "CMakeCache.txt"))
+        self.homepage, self.contact = (
+            re.search(r"^%s:[A-Z]+=(.*)$" % name, cache, re.MULTILINE).group(1)
+            for name in ("GYROLITH_HOMEPAGE", "GYROLITH_CONTACT"))
         build32 = os.path.join(top, "build", "win32", "gyrolith.scr")
         build64 = os.path.join(top, "build", "win64", "gyrolith.scr")
         # Where each build goes: (directory id, file name) -> the built file.
@@ -110,6 +116,16 @@ class Wanted:
         if not match:
             raise ValueError("%s is not named gyrolith-<version>-<x64|x86>.msi" % path)
         return cls(match.group(2), match.group(1), top)
+
+
+def file_version(path):
+    """The file version of a Windows program's version resource, "a.b.c.d"."""
+    data = run("wrestool", "-x", "--raw", "-t", "16", path)
+    at = data.find(struct.pack("<I", 0xFEEF04BD))
+    if at < 0:
+        raise ValueError("%s has no fixed file information" % path)
+    high, low = struct.unpack_from("<II", data, at + 8)
+    return "%d.%d.%d.%d" % (high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF)
 
 
 def read_text(path):
@@ -322,9 +338,11 @@ def check_upgrade(package, wanted):
 
 
 def check_programs_list(package, wanted):
-    """Per machine, listed with the saver's icon, no modify or repair."""
+    """Per machine, listed with the saver's icon and the build's links, no modify or repair."""
     problems = []
-    for name, value in (("ALLUSERS", "1"), ("ARPNOMODIFY", "1"), ("ARPNOREPAIR", "1")):
+    for name, value in (("ALLUSERS", "1"), ("ARPNOMODIFY", "1"), ("ARPNOREPAIR", "1"),
+                        ("ARPURLINFOABOUT", wanted.homepage), ("ARPHELPLINK", wanted.homepage),
+                        ("ARPCONTACT", wanted.contact)):
         if package.property(name) != value:
             problems.append("%s is %r, not %r" % (name, package.property(name), value))
     if package.property("ARPSYSTEMCOMPONENT"):
@@ -360,6 +378,37 @@ def check_bitness_guard(package, wanted):
     return []
 
 
+PER_MACHINE_ONLY = ("Installed OR ((ALLUSERS = 1 OR (ALLUSERS = 2 AND Privileged)) "
+                    "AND NOT MSIINSTALLPERUSER = 1)")
+
+
+def check_per_machine_only(package, wanted):
+    """A per-user install stops at the launch conditions, with a message."""
+    row = next((r for r in package.rows("LaunchCondition")
+                if r["Condition"].strip() == PER_MACHINE_ONLY), None)
+    if row is None:
+        return ["no launch condition refuses a per-user install: %r"
+                % [r["Condition"] for r in package.rows("LaunchCondition")]]
+    if "every user" not in row["Description"]:
+        return ["the per-user refusal says %r" % row["Description"]]
+    return []
+
+
+def check_loose_copies(package, wanted):
+    """A gyrolith.scr already where a build goes is removed on install, so the build's takes
+    its place (and its removal), and the costing replaces it whatever its version."""
+    problems = []
+    components = {r["Component"]: r["Directory_"] for r in package.rows("Component")}
+    removed = {(r["DirProperty"], r["FileName"]) for r in package.rows("RemoveFile")
+               if r["InstallMode"] == "1" and components.get(r["Component_"]) == r["DirProperty"]}
+    for place in wanted.layout:
+        if place not in removed:
+            problems.append("nothing removes a loose %s in %s before the install" % place[::-1])
+    if package.property("REINSTALLMODE") != "amus":
+        problems.append("REINSTALLMODE is %r, not 'amus'" % package.property("REINSTALLMODE"))
+    return problems
+
+
 CHECKS = {
     "identity": check_identity,
     "platform": check_platform,
@@ -371,6 +420,8 @@ CHECKS = {
     "programs list": check_programs_list,
     "only files": check_only_files,
     "bitness guard": check_bitness_guard,
+    "per machine only": check_per_machine_only,
+    "loose copies": check_loose_copies,
 }
 
 

@@ -108,6 +108,13 @@ def wine_tool(*args, timeout):
         return code, f.read().decode("latin-1")
 
 
+def read_log(path):
+    """A log of msiexec's, in UTF-16 where it starts with its mark."""
+    with open(path, "rb") as f:
+        data = f.read()
+    return data.decode("utf-16", "replace") if data[:2] == b"\xff\xfe" else data.decode("latin-1")
+
+
 def msiexec(*args, log):
     code, _ = wine_tool("msiexec", *args, "/qn", "/l*v", windows(log),
                         timeout=WINE_TOOL_TIMEOUT)
@@ -172,6 +179,44 @@ def case_other_bitness_refused(test):
         test.assertFalse(os.path.exists(system_file(folder)), folder)
 
 
+def case_per_user_refused(test):
+    # As a user would ask for it, and as a system that chooses per user would resolve it.
+    for case, properties in (("ALLUSERS empty", ['ALLUSERS=""']),
+                             ("per user chosen", ["ALLUSERS=2", "MSIINSTALLPERUSER=1"])):
+        with test.subTest(case):
+            log = os.path.join(WORK, "per-user-%s.log" % case.split()[-1])
+            code = msiexec("/i", windows(shipped(ARCH)), *properties, log=log)
+            test.assertEqual(code, ERROR_INSTALL_FAILURE & 0xFF, " ".join(properties))
+            # Stopped at the launch conditions: their message is the package's
+            # (package_checks), which Wine's log leaves out.
+            said = read_log(log)
+            test.assertIn("Action start", said)
+            test.assertIn("LaunchConditions", said)
+            test.assertNotIn("InstallFiles", said)
+            # Nothing registered for anyone, nothing in the system folders.
+            registry, files = snapshot("per-user-%s" % case.split()[-1])
+            test.assertEqual(prefix_state.registry_leftovers(LifeCycleTest.before[0], registry),
+                             [])
+            test.assertEqual([f for f in prefix_state.file_leftovers(LifeCycleTest.before[1],
+                                                                     files)
+                              if "gyrolith" in f.lower()], [])
+
+
+# A right-click install of the other build: a loose copy of the same version in each folder.
+LOOSE = {"x64": {"system32": "win32", "syswow64": "win64"}, "x86": {"system32": "win64"}}
+
+
+def case_loose_copies_placed(test):
+    for folder, build in LOOSE[ARCH].items():
+        path = system_file(folder)
+        shutil.copyfile(os.path.join(BUILD, build, "gyrolith.scr"), path)
+        with open(path, "rb") as loose, \
+                open(os.path.join(BUILD, PACKAGES[ARCH]["files"][folder], "gyrolith.scr"),
+                     "rb") as packaged:
+            test.assertFalse(loose.read() == packaged.read(), folder)
+        test.assertEqual(checks.file_version(path), VERSION + ".0", folder)
+
+
 def case_install(test):
     test.assertEqual(msiexec("/i", windows(shipped(ARCH)), log=os.path.join(WORK, "install.log")),
                      0, "msiexec /i")
@@ -190,6 +235,7 @@ def assert_files_are_the_builds(test):
 
 
 def case_files_in_place(test):
+    # The loose copies among them: replaced by the package's.
     assert_files_are_the_builds(test)
 
 
@@ -221,6 +267,11 @@ def assert_one_entry(test, version):
 
 def case_uninstall_entry(test):
     code = assert_one_entry(test, VERSION)
+    # The programs list's links, the build's.
+    wanted = checks.Wanted(ARCH, VERSION)
+    values = entries()[code]
+    test.assertEqual((values.get("URLInfoAbout"), values.get("HelpLink"), values.get("Contact")),
+                     (wanted.homepage, wanted.homepage, wanted.contact))
     # The programs list shows the product's icon, kept where the product is published.
     icon = registry_tree(PRODUCTS + "\\" + packed(code)).get(
         "HKEY_LOCAL_MACHINE\\Software\\Classes\\Installer\\Products\\" + packed(code), {})
@@ -272,6 +323,8 @@ def case_uninstall_leaves_nothing(test):
 
 CASES = [
     ("the other bitness's package is refused", case_other_bitness_refused),
+    ("a per-user install is refused", case_per_user_refused),
+    ("loose copies of the same version in the system folders", case_loose_copies_placed),
     ("install", case_install),
     ("the files in place, equal to the builds", case_files_in_place),
     ("the saver runs from there", case_saver_runs_from_there),

@@ -1,5 +1,5 @@
 """make_msi.sh's refusals, in a copy of what it reads: a version Windows Installer cannot hold,
-a build missing or older than the tree, no release time outside a git checkout. Needs make
+a build missing or older than the tree, builds configured with other links, no release time outside a git checkout. Needs make
 build first (it packages copies of the built savers)."""
 
 import os
@@ -11,7 +11,7 @@ import unittest
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 READ = ["CMakeLists.txt", "scripts/make_msi.sh", "scripts/release.sh",
         "packaging/msi/gyrolith.wxs", "resources/gyrolith.ico", "build/win32/gyrolith.scr",
-        "build/win64/gyrolith.scr"]
+        "build/win64/gyrolith.scr", "build/win32/CMakeCache.txt", "build/win64/CMakeCache.txt"]
 
 
 class MakeMsiTest(unittest.TestCase):
@@ -48,11 +48,19 @@ class MakeMsiTest(unittest.TestCase):
         def remove_64_bit_build(tree):
             os.remove(os.path.join(tree, "build", "win64", "gyrolith.scr"))
 
+        def configure_apart(tree):
+            path = os.path.join(tree, "build", "win64", "CMakeCache.txt")
+            with open(path) as f:
+                text = f.read()
+            with open(path, "w") as f:
+                f.write(text.replace("GYROLITH_HOMEPAGE:STRING=", "GYROLITH_HOMEPAGE:STRING=x", 1))
+
         for case, args, change, epoch, said in [
             ("a minor number above 255", ["--version", "1.256.0"], None, "1", "within 255"),
             ("a version of two numbers", ["--version", "1.0"], None, "1", "not major.minor"),
             ("a build older than the tree", [], bump_version, "1", "run make win32"),
             ("a build missing", [], remove_64_bit_build, "1", "win64/gyrolith.scr is missing"),
+            ("builds with other links", [], configure_apart, "1", "one home page and contact"),
             ("no release time outside a git checkout", [], None, None, "SOURCE_DATE_EPOCH"),
         ]:
             with self.subTest(case):

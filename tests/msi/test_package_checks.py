@@ -78,6 +78,13 @@ FAULTS = [
      "VALUES ('Current', 1, 'Control Panel\\Desktop', 'SCRNSAVE.EXE', "
      "'[SystemFolder]gyrolith.scr', 'Saver64')"),
     ("bitness guard", "x86", "DELETE FROM LaunchCondition WHERE Condition='NOT VersionNT64'"),
+    ("programs list", "x64", "DELETE FROM Property WHERE Property='ARPHELPLINK'"),
+    ("programs list", "x86", "UPDATE Property SET Value='mailto:x' WHERE Property='ARPCONTACT'"),
+    ("per machine only", "x64", "DELETE FROM LaunchCondition WHERE Condition='%s'"
+     % checks.PER_MACHINE_ONLY),
+    ("loose copies", "x64", "DELETE FROM RemoveFile WHERE FileKey='LooseSaver64'"),
+    ("loose copies", "x86", "UPDATE RemoveFile SET InstallMode=2"),
+    ("loose copies", "x86", "DELETE FROM Property WHERE Property='REINSTALLMODE'"),
 ]
 
 

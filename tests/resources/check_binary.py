@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that the shipped saver is a Windows GUI executable of its build's kind (PE32 for
 Intel 386 from build/win32, PE32+ for x86-64 from build/win64) that imports from system DLLs
-only, so that it runs when copied alone onto a machine.
+only, so that it runs when copied alone onto a machine, and none of the newer systems' entries
+that it looks up.
 
 usage: check_binary.py build/win32/gyrolith.scr | build/win64/gyrolith.scr"""
 
@@ -20,6 +21,14 @@ SYSTEM_DLLS = {
 # The settings dialog loads these when it needs them: imported, they would load into every saver
 # run and lengthen its start.
 LOADED_ON_DEMAND = {"shell32.dll", "ole32.dll"}
+
+# What Windows 8.1 and 10 added, which the saver looks up by name: imported, they would keep it
+# from starting on the systems that lack them.
+LOOKED_UP = {
+    "GetDpiForWindow", "GetDpiForMonitor", "AdjustWindowRectExForDpi",
+    "SetDialogDpiChangeBehavior", "GetThreadDpiAwarenessContext", "AreDpiAwarenessContextsEqual",
+    "RegisterPowerSettingNotification", "UnregisterPowerSettingNotification",
+}
 
 # build folder: (machine, its name, optional header magic, its name, objdump)
 KINDS = {
@@ -65,6 +74,11 @@ def main(path):
             failures.append("imports %s, which is not a system DLL" % dll)
         if dll.lower() in LOADED_ON_DEMAND:
             failures.append("imports %s, which only the settings dialog needs" % dll)
+
+    tables = dump.split("The Import Tables", 1)[-1].split("The Export Tables", 1)[0]
+    names = {word for line in tables.splitlines() for word in line.split()}
+    for name in sorted(LOOKED_UP & names):
+        failures.append("imports %s, which older systems lack: look it up" % name)
 
     for failure in failures:
         print("%s: %s" % (path, failure))

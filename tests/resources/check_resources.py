@@ -256,8 +256,15 @@ def check_manifest(exe):
         return
     local = lambda element: element.tag.rsplit("}", 1)[-1]
     elements = list(root.iter())
-    aware = [e.text.strip().lower() for e in elements if local(e) == "dpiAware" and e.text]
-    expect(aware == ["true"], f"manifest 1: dpiAware {aware}")
+    # Per monitor v2 where the system has it, then each older form: the list of the 2016
+    # element, the 2005 element's "true/pm" (per monitor on 8.1, system-wide before).
+    settings = {e.tag: (e.text or "").strip() for e in elements
+                if local(e) in ("dpiAware", "dpiAwareness")}
+    expect(settings == {
+        "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware": "true/pm",
+        "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness":
+            "PerMonitorV2, PerMonitor",
+    }, f"manifest 1: DPI awareness {settings}")
     systems = {e.get("Id", "").lower() for e in elements if local(e) == "supportedOS"}
     expect(systems == SUPPORTED_OS, f"manifest 1: supportedOS {sorted(systems)}")
 

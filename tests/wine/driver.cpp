@@ -936,6 +936,75 @@ bool commandRecord(const std::vector<std::string>& args) {
     return succeed();
 }
 
+// The system's DPI calls, looked up: older systems lack them, and the driver runs everywhere.
+template <typename Function> Function user32Entry(const char* name) {
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
+// Per monitor aware, so that every rectangle the driver reports is in the screen's pixels,
+// whatever the awareness of the program it looks at.
+void becomeDpiAware() {
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    if (const auto set = user32Entry<SetContext>("SetProcessDpiAwarenessContext")) {
+        set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))); // per monitor v2
+    }
+}
+
+// dpi HWND: the window's DPI awareness (0 unaware, 1 system, 2 per monitor; -1 where the
+// system cannot say) and the system's DPI. (Wine answers GetDpiForWindow for another
+// process's window with 96 whatever the DPI, so the window's own DPI is not asked.)
+bool commandDpi(const std::vector<std::string>& args) {
+    HWND window = nullptr;
+    if (args.empty() || !parseWindow(args[0], window) || !IsWindow(window)) {
+        return fail("usage: dpi HWND");
+    }
+    using ForSystem = UINT(WINAPI*)();
+    using WindowContext = HANDLE(WINAPI*)(HWND);
+    using Awareness = int(WINAPI*)(HANDLE);
+    const auto forSystem = user32Entry<ForSystem>("GetDpiForSystem");
+    const auto context = user32Entry<WindowContext>("GetWindowDpiAwarenessContext");
+    const auto awareness = user32Entry<Awareness>("GetAwarenessFromDpiAwarenessContext");
+    emit("dpi system=%u awareness=%d", forSystem ? forSystem() : 0,
+         context && awareness ? awareness(context(window)) : -1);
+    return succeed();
+}
+
+// dpi-changed HWND DPI LEFT TOP RIGHT BOTTOM: WM_DPICHANGED as the system sends it when the
+// window reaches a monitor of another DPI, its suggested rectangle written into the started
+// program's memory, where the message's pointer must lead.
+bool commandDpiChanged(const std::vector<std::string>& args) {
+    HWND window = nullptr;
+    unsigned long dpi = 0;
+    long edges[4] = {};
+    if (args.size() < 6 || !parseWindow(args[0], window) || !parseValue(args[1], dpi)) {
+        return fail("usage: dpi-changed HWND DPI LEFT TOP RIGHT BOTTOM");
+    }
+    for (int i = 0; i < 4; ++i) {
+        edges[i] = std::strtol(args[2 + i].c_str(), nullptr, 10);
+    }
+    if (child.hProcess == nullptr) {
+        return fail("no program started");
+    }
+    const RECT suggested{edges[0], edges[1], edges[2], edges[3]};
+    void* remote = VirtualAllocEx(child.hProcess, nullptr, sizeof suggested,
+                                  MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote == nullptr ||
+        !WriteProcessMemory(child.hProcess, remote, &suggested, sizeof suggested, nullptr)) {
+        return fail("cannot write the rectangle into the program, error %lu", GetLastError());
+    }
+    DWORD_PTR result = 0;
+    const BOOL sent =
+        SendMessageTimeoutA(window, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
+                            reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &result);
+    VirtualFreeEx(child.hProcess, remote, 0, MEM_RELEASE);
+    if (!sent) {
+        return fail("SendMessageTimeoutA failed with error %lu", GetLastError());
+    }
+    emit("result value=%lu", static_cast<unsigned long>(result));
+    return succeed();
+}
+
 bool commandSaverRunning() {
     BOOL running = FALSE;
     const BOOL answered = SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
@@ -1100,6 +1169,12 @@ bool runCommand(const std::string& rawLine, bool& stop) {
     if (name == "click") {
         return commandClick(args);
     }
+    if (name == "dpi") {
+        return commandDpi(args);
+    }
+    if (name == "dpi-changed") {
+        return commandDpiChanged(args);
+    }
     if (name == "saver-running") {
         return commandSaverRunning();
     }
@@ -1233,6 +1308,7 @@ std::string ownArguments() {
 } // namespace
 
 int main(int argc, char** argv) {
+    becomeDpiAware();
     if (argc >= 2 && std::strcmp(argv[1], "serve") == 0) {
         return serve();
     }

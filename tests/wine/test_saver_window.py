@@ -149,13 +149,27 @@ class SecondFullScreenRunTest(unittest.TestCase):
         self.assertEqual(h.saver_running_state(), 0)
 
 
+def assert_fills(test, driver, hwnd, parent):
+    """The preview comes to fill the parent's client area as the driver reported it."""
+    client = numbers(parent["client"])
+
+    def fills():
+        window = driver.window(hwnd)
+        return window if window and numbers(window["size"]) == client else None
+
+    window = h.poll(fills, timeout=h.FRAME_TIMEOUT)
+    test.assertIsNotNone(window, "the preview is %s in a client area of %s"
+                         % (driver.window(hwnd), client))
+    test.assertEqual(numbers(window["pos"]), [0, 0])
+
+
 class PreviewTest(unittest.TestCase):
-    def test_child_of_the_parent_with_its_outer_size_ends_with_the_parent(self):
+    def test_child_filling_the_parent_s_client_area_follows_it_and_ends_with_the_parent(self):
         with h.Driver() as driver:
             parent = driver.run("parent-open 320 240").first("parent")
-            outer = numbers(parent["size"])
+            client = numbers(parent["client"])
             # A framed parent, so that its outer size and its client size differ.
-            self.assertNotEqual(outer, numbers(parent["client"]))
+            self.assertNotEqual(numbers(parent["size"]), client)
             driver.start_saver("/p %s" % parent["hwnd"])
             window = driver.find_saver_window()
 
@@ -164,8 +178,13 @@ class PreviewTest(unittest.TestCase):
             self.assertEqual(style & (WS_POPUP | WS_VISIBLE | WS_CHILD), WS_CHILD | WS_VISIBLE)
             assert_class_and_extended_style(self, window)
             self.assertEqual(numbers(window["pos"]), [0, 0])
-            self.assertEqual(numbers(window["size"]), outer)
+            self.assertEqual(numbers(window["size"]), client)
             self.assertEqual(h.saver_running_state(), 0)
+
+            # A parent that grows or shrinks is filled again, never overhung.
+            for width, height in ((400, 300), (200, 150)):
+                resized = driver.run("parent-size %d %d" % (width, height)).first("parent")
+                assert_fills(self, driver, window["hwnd"], resized)
 
             # No pixel check here: this Wine renders an OpenGL child of another process's
             # window off screen, so the preview's frames never reach the X screen.
@@ -200,7 +219,7 @@ class PreviewTest(unittest.TestCase):
         with h.Driver() as driver:
             parent = driver.run("parent-open 320 240").first("parent")
             driver.start_saver("/p %s" % parent["hwnd"])
-            driver.find_saver_window()
+            hwnd = driver.find_saver_window()["hwnd"]
             saver = h.saver_process()
             # It draws while seen: its frames keep a processor busy for a part of the time.
             self.assertTrue(h.poll(lambda: h.processor_share(saver) > 0.05, timeout=30,
@@ -221,10 +240,13 @@ class PreviewTest(unittest.TestCase):
                     self.assertTrue(h.poll(idle, timeout=30, interval=0),
                                     "the preview draws on in a parent with a client of %s: "
                                     "processors %s" % (shrunk["client"], shares[-5:]))
-                    driver.run("parent-size 320 240")
+                    # Collapsed with it: nothing of the preview beyond the parent's client area.
+                    assert_fills(self, driver, hwnd, shrunk)
+                    grown = driver.run("parent-size 320 240").first("parent")
                     self.assertTrue(h.poll(lambda: h.processor_share(saver) > 0.05,
                                            timeout=30, interval=0),
                                     "the preview does not draw again in its parent's size")
+                    assert_fills(self, driver, hwnd, grown)
             self.assertTrue(driver.running())
 
     def test_no_window_without_a_parent(self):

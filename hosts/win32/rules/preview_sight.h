@@ -18,6 +18,6 @@ enum class PreviewSight {
     Gone,   // end the run: whoever removed the window or its parent sent it no WM_DESTROY
 };
 
-// The saver's own window keeps the size it was made with, so the parent's client area says
-// whether any of it shows.
+// The saver's own window follows the parent's client area, so that area says whether any of
+// it shows.
 PreviewSight previewSight(const PreviewWindows& windows);

@@ -15,7 +15,7 @@ packages=(
   xscreensaver-gl
   git lintian msitools wixl gcab faketime
   pkg-config libwayland-dev libwayland-bin wayland-protocols libegl-dev libegl-mesa0
-  sway swayidle grim wtype weston mmdebstrap
+  sway swayidle grim wtype weston mmdebstrap mount
 )
 
 missing=()

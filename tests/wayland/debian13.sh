@@ -15,7 +15,7 @@ if [ "$(id -u)" != 0 ]; then
   say "needs root (it enters a chroot): run it as root"
   exit 1
 fi
-for tool in unshare chroot; do
+for tool in unshare chroot mount; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     say "$tool is missing; run make deps"
     exit 1
@@ -32,18 +32,34 @@ if ! bash "$top/scripts/debian13_root.sh" --check; then
 fi
 
 # Inside: this tree at its own path, and the kernel's file systems; the test layer's own runner
-# with the Debian 13 compositors' cases.
-exec unshare --mount --propagation private bash -c '
+# with the Debian 13 compositors' cases. In a private mount namespace, and every mount made
+# private itself, so that none reaches the namespace outside. In a chroot (CI's fresh root),
+# whose / is no mount point, the namespace cannot be made private as a whole: each mount still
+# is, and they are undone at the end.
+propagation=private
+if ! unshare --mount --propagation private true 2>/dev/null; then
+  propagation=unchanged
+fi
+exec unshare --mount --propagation "$propagation" bash -c '
   set -e
   root=$1 top=$2
   mkdir -p "$root$top"
+  mount --bind "$root" "$root"
+  mount --make-rprivate "$root"
   mount --bind "$top" "$root$top"
+  mount --make-rprivate "$root$top"
   mount -t proc proc "$root/proc"
   mount --rbind /sys "$root/sys"
+  mount --make-rprivate "$root/sys"
   mount --rbind /dev "$root/dev"
+  mount --make-rprivate "$root/dev"
   mount -t tmpfs tmpfs "$root/dev/shm"
   mount -t tmpfs tmpfs "$root/tmp"
   chmod 1777 "$root/tmp"
-  exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-    GYROLITH_DEBIAN=13 WAYLAND_CASES="${WAYLAND_CASES:-}" bash "$top/tests/wayland/run.sh"
+  status=0
+  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    GYROLITH_DEBIAN=13 WAYLAND_CASES="${WAYLAND_CASES:-}" bash "$top/tests/wayland/run.sh" ||
+    status=$?
+  umount -R "$root" 2>/dev/null || umount -lR "$root"
+  exit $status
 ' debian13 "$root" "$top"

@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: help deps build native linux win32 win64 test test-fresh scripts unit gl fuzz resources wine hack wayland wayland13 package installer reproducible run run-linux install uninstall deb msi bench soak format clean
+.PHONY: help deps package-deps dsc build native linux win32 win64 test test-fresh scripts unit gl counts fuzz resources wine hack wayland wayland13 package installer reproducible run run-linux install uninstall deb msi bench soak format clean
 
 # One line a command, as the README's "Build, run, test" block has them.
 define HELP
@@ -23,23 +23,26 @@ make test-fresh   # make test of the committed HEAD in a fresh Debian 12 root (r
 make scripts      # the layers alone, after make build: the project's own scripts over fixtures
 make unit         # native unit tests of the pure logic, under AddressSanitizer and UBSan
 make gl           # native tests against a real Mesa context under xvfb-run, whole frames among them
+make counts       # instructions a frame (callgrind), each within 1 % of its goal
 make fuzz         # a short libFuzzer run of the command-line grammar
 make resources    # each .scr's kind, imports, pictures, dialog, versions and copyright line
 make wine         # both .scr end to end under Wine on Xvfb, each in fresh prefixes under build/
 make hack         # the Linux hack under a real xscreensaver daemon, in windows, its refusals
 make wayland      # gyrolith-wayland under a headless sway: pictures, scales, input, idle line, outputs
 make wayland13    # the same on Debian 13's sway 1.10 and labwc 0.8, in a root under build/deps (root)
-make package      # the .deb under lintian, its licences, changelog and md5sums, make install
+make package      # both .deb and the .dsc under lintian, their files, licences, changelog, make install
 make installer    # both .msi's checks, and their life cycle under Wine on a fresh prefix each
 make native       # the native build: tests, tools (build/native)
 make linux        # the hack as shipped: optimised, hardened (build/linux/gyrolith)
 make win32        # the 32-bit .scr, its test programs (build/win32)
 make win64        # the 64-bit .scr, its test programs (build/win64)
-make deb          # build/gyrolith_<version>_amd64.deb, the Linux hack for XScreenSaver and Wayland
+make package-deps # only what make dsc and make deb need: debian/control's build dependencies
+make dsc          # build/dsc/gyrolith_<version>.dsc, the source package, which builds offline
+make deb          # build/gyrolith_<version>_amd64.deb (XScreenSaver, MATE), gyrolith-wayland_... (Wayland)
 make msi          # build/gyrolith-<version>-x64.msi and -x86.msi, the Windows Installer packages
 make install      # after make linux: the hack, its settings and licences under PREFIX (/usr/local)
 make uninstall    # remove what make install put in place (the same PREFIX and DESTDIR)
-make reproducible # the .deb, both .scr and both .msi from two fresh clones of HEAD, byte for byte
+make reproducible # the .dsc, both .deb, .scr and .msi from two fresh clones of HEAD, byte for byte
 make bench        # instructions a frame, wall time, memory, pace, peers (bench/RESULTS.md), then a soak
 make soak         # the long soak alone: LONG_SOAK_FRAMES frames (60,000 unless set)
 make format       # clang-format over every C and C++ file
@@ -74,7 +77,7 @@ win64:
 	@cmake --preset win64 >/dev/null
 	@cmake --build --preset win64 -j$(JOBS)
 
-test: build scripts unit gl fuzz resources wine hack wayland wayland13 package installer
+test: build scripts unit gl counts fuzz resources wine hack wayland wayland13 package installer
 
 # make test of the committed HEAD in a fresh Debian 12 root, as CI runs it.
 test-fresh:
@@ -90,6 +93,10 @@ unit:
 
 gl:
 	$(LSAN) $(XVFB) ./build/native/gl_tests
+
+# The frame's cost: callgrind counts of a few frames, each within 1 % of its goal.
+counts:
+	@bash tests/counts/run.sh
 
 fuzz:
 	@bash tests/fuzz/run.sh
@@ -130,9 +137,11 @@ run-linux: deps linux
 # files, then those of their folders that are left empty (never PREFIX's own bin, libexec,
 # share or man).
 INSTALLED_FILES := libexec/xscreensaver/gyrolith share/xscreensaver/config/gyrolith.xml \
+	share/man/man6/gyrolith.6x share/applications/screensavers/gyrolith.desktop \
 	bin/gyrolith-wayland share/man/man1/gyrolith-wayland.1 \
 	share/doc/gyrolith/LICENSE share/doc/gyrolith/LICENSE.freeglut share/doc/gyrolith/LICENSE.wayland
 INSTALLED_FOLDERS := share/doc/gyrolith share/xscreensaver/config share/xscreensaver \
+	share/applications/screensavers \
 	libexec/xscreensaver
 
 # Where Debian's xscreensaver looks for hacks and their settings descriptions: the build's own
@@ -147,7 +156,16 @@ uninstall:
 	  if [ -d "$$folder" ]; then rmdir --ignore-fail-on-non-empty "$$folder"; fi; \
 	done
 
-deb: deps linux
+# What the packages need and no more: their build dependencies (debian/control) and the two
+# sources they take files from; make deps installs all of it too.
+package-deps:
+	@bash scripts/deps.sh --package
+	@bash scripts/fetch_sources.sh
+
+dsc: package-deps
+	@bash scripts/make_dsc.sh
+
+deb: package-deps
 	@bash scripts/make_deb.sh
 
 # build/gyrolith-<version>-x64.msi and -x86.msi, the Windows Installer packages.

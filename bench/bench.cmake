@@ -1,6 +1,6 @@
 # Measuring builds for make bench (bench/run.sh), never shipped nor built by default: the saver
-# and the Linux hack, each its own process behind a frame hook; the native frame runner; the
-# frame counter for the peers.
+# and the two Linux programs, each its own process behind a frame hook; the native frame runner;
+# the frame counter for the peers.
 set(bench_dir ${CMAKE_SOURCE_DIR}/bench)
 set(bench_log ${bench_dir}/common/frame_log.cpp)
 set(bench_steering ${bench_dir}/common/run_steering.cpp)
@@ -24,11 +24,16 @@ else()
                    ${bench_log} ${bench_steering})
     target_link_libraries(gyrolith_hack_bench PRIVATE gyrolith_x11_host)
   endif()
+  if(GYROLITH_WAYLAND)
+    add_executable(gyrolith_wayland_bench EXCLUDE_FROM_ALL
+                   ${bench_dir}/linux/wayland_bench_entry.cpp ${bench_log} ${bench_steering})
+    target_link_libraries(gyrolith_wayland_bench PRIVATE gyrolith_wayland_host)
+  endif()
   add_library(swap_count MODULE EXCLUDE_FROM_ALL ${bench_dir}/linux/swap_count.cpp)
   target_link_libraries(swap_count PRIVATE ${CMAKE_DL_LIBS})
 endif()
 
-foreach(name gyrolith_bench frame_run gyrolith_hack_bench swap_count)
+foreach(name gyrolith_bench frame_run gyrolith_hack_bench gyrolith_wayland_bench swap_count)
   if(TARGET ${name})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   endif()

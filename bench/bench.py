@@ -19,8 +19,8 @@ import memory
 import pace
 import peers
 import plumbing
-from plumbing import (BUILDS, FRAME_RUN, HACK, HACK_BENCH, QUICK, SWAP_COUNT, WORK, Wines,
-                      driver_of, note, report, saver_of, say, start_xvfb, started,
+from plumbing import (BUILDS, FRAME_RUN, HACK, HACK_BENCH, QUICK, SWAP_COUNT, WAYLAND_BENCH,
+                      WORK, Wines, driver_of, note, report, saver_of, say, start_xvfb, started,
                       stop_process)
 
 
@@ -47,7 +47,7 @@ def cpu_times():
 
 
 def main():
-    needed = [FRAME_RUN, HACK_BENCH, SWAP_COUNT, HACK] + [
+    needed = [FRAME_RUN, HACK_BENCH, WAYLAND_BENCH, SWAP_COUNT, HACK] + [
         f(b) for b in BUILDS for f in (saver_of, driver_of)]
     missing = [p for p in needed if not os.path.exists(p)]
     if missing:
@@ -112,6 +112,7 @@ def main():
 def stop_everything():
     for process in list(started):
         stop_process(process)
+    plumbing.remove_sway_folders()
     for b in BUILDS:
         subprocess.run(["wineserver", "-k"], env=plumbing.wine_environment("", b),
                        stderr=subprocess.DEVNULL)

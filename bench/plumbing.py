@@ -2,16 +2,21 @@
 servers, measured runs of the programs, medians with their spread."""
 
 import os
+import pwd
+import re
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORK = os.path.join(TOP, "build", "bench")
 NATIVE = os.path.join(WORK, "native")
 FRAME_RUN = os.path.join(NATIVE, "frame_run")
 HACK_BENCH = os.path.join(NATIVE, "gyrolith_hack_bench")
+WAYLAND_BENCH = os.path.join(NATIVE, "gyrolith_wayland_bench")
 SWAP_COUNT = os.path.join(NATIVE, "libswap_count.so")
 HACK = os.path.join(TOP, "build", "linux", "gyrolith")
 # The Windows builds, each in a prefix of its own. Debian's wine wrapper takes the 32-bit loader
@@ -64,6 +69,46 @@ def start_xvfb(width, height):
         raise RuntimeError("Xvfb did not start")
     started.append(process)
     return ":" + number, process
+
+
+def start_sway(width, height):
+    """A headless sway of its own with one output of this size, as nobody when this runs as
+    root, in a runtime folder of its own under WORK; returns the environment its clients need."""
+    folder = tempfile.mkdtemp(prefix="sway-", dir=WORK)
+    os.chmod(folder, 0o755)
+    runtime = os.path.join(folder, "run")
+    os.mkdir(runtime, 0o700)
+    config = os.path.join(folder, "config")
+    with open(config, "w") as f:
+        f.write("output HEADLESS-1 resolution %dx%d position 0 0\n" % (width, height))
+    os.chmod(config, 0o644)
+    as_user = []
+    if os.geteuid() == 0:
+        nobody = pwd.getpwnam("nobody")
+        os.chown(runtime, nobody.pw_uid, nobody.pw_gid)
+        as_user = ["setpriv", "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid,
+                   "--clear-groups"]
+    env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": runtime, "HOME": folder,
+           "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
+           "WLR_HEADLESS_OUTPUTS": "1"}
+    with open(os.path.join(folder, "sway.log"), "wb") as log:
+        process = subprocess.Popen(as_user + ["sway", "-c", config], env=env,
+                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+    started.append(process)
+    deadline = time.monotonic() + 60
+    while not any(n.startswith("sway-ipc.") for n in os.listdir(runtime)):
+        if process.poll() is not None or time.monotonic() > deadline:
+            raise RuntimeError("sway did not start (see %s/sway.log)" % folder)
+        time.sleep(0.05)
+    sockets = [n for n in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", n)]
+    return {"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": sockets[0]}
+
+
+def remove_sway_folders():
+    """The compositors' folders, once they are stopped."""
+    for name in os.listdir(WORK):
+        if name.startswith("sway-"):
+            shutil.rmtree(os.path.join(WORK, name), ignore_errors=True)
 
 
 def stop_process(process):
@@ -132,19 +177,23 @@ def windows_path(path):
 
 
 def run(command, env, frames=None, seconds=None, warmup=10, extra=None, windows=False,
-        prefix=()):
+        prefix=(), cwd=None):
     """Runs a measuring program (behind `prefix`, such as valgrind) until its frame log ends
-    it; returns the log's record as a dict."""
-    out = tempfile.NamedTemporaryFile(dir=WORK, prefix="record-", suffix=".txt", delete=False)
+    it; returns the log's record as a dict. With `cwd` the program runs there and is told its
+    record's name alone, a name of fixed length, so that nothing it is given names the checkout's
+    path (a count then does not move with the checkout's place)."""
+    out = tempfile.NamedTemporaryFile(dir=cwd or WORK, prefix="record-", suffix=".txt",
+                                      delete=False)
     out.close()
     os.unlink(out.name)
+    told = os.path.basename(out.name) if cwd else out.name
     run_env = dict(env, GYROLITH_BENCH_WARMUP=str(warmup),
-                   GYROLITH_BENCH_OUT=windows_path(out.name) if windows else out.name,
+                   GYROLITH_BENCH_OUT=windows_path(told) if windows else told,
                    GYROLITH_BENCH_FRAMES=str(frames or ""),
                    GYROLITH_BENCH_SECONDS=str(seconds or ""))
     run_env.update({k: str(v) for k, v in (extra or {}).items()})
     ended = subprocess.run(list(prefix) + command, env=run_env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+                           stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT, cwd=cwd)
     record = {"marks": []}
     if not os.path.exists(out.name):
         raise RuntimeError("%s wrote no record (did it start?), exit status %d" %

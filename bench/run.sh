@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 # Optimised like a release, with symbols for a look with callgrind_annotate.
 cmake -S . -B build/bench/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLITH_SANITIZE=OFF \
   >/dev/null
-cmake --build build/bench/native -j"$(nproc)" --target frame_run gyrolith_hack_bench swap_count
+cmake --build build/bench/native -j"$(nproc)" --target frame_run gyrolith_hack_bench \
+  gyrolith_wayland_bench swap_count
 for build in win32 win64; do
   cmake --preset $build >/dev/null
   cmake --build build/$build -j"$(nproc)" --target gyrolith_bench gyrolith_driver

@@ -1,5 +1,6 @@
-"""Checks of the bench's readers, one fixture each: the count of a callgrind dump and the goals
-table of bench/RESULTS.md (counts.py), and the median with its spread (plumbing.py)."""
+"""Checks of the bench's readers, one fixture each: the count of a callgrind dump, the goals
+table of bench/RESULTS.md and a figure over the path's points (counts.py), and the median with
+its spread (plumbing.py)."""
 
 import os
 import sys
@@ -63,6 +64,13 @@ class ReaderTest(unittest.TestCase):
         self.assertEqual(plumbing.spread([2.0, 2.02, 2.04]), "2.02 [2.00-2.04]")
         self.assertEqual(plumbing.spread([2.0, 2.5, 2.2]), "2.20 [2.00-2.50] (!)")
         self.assertAlmostEqual(counts.spread_of([100.0, 100.4, 100.2]), 0.004 / 1.002)
+
+    def test_a_figure_over_the_path_is_its_points_mean_lowest_and_highest(self):
+        repetitions = [[100.0, 200.0, 150.0], [101.0, 198.0, 150.0], [99.0, 199.0, 151.5]]
+        self.assertEqual(counts.at_points(repetitions), [100.0, 199.0, 150.0])
+        self.assertAlmostEqual(counts.widest_spread(repetitions), 2.0 / 100.0)
+        self.assertEqual(counts.path_cell([100.0, 199.0, 150.0]), "150 [100-199]")
+        self.assertEqual(counts.path_cell([1.5e6, 2.5e6], 2, 1e6), "2.00 [1.50-2.50]")
 
 
 if __name__ == "__main__":

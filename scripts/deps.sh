@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Installs every system package the project needs. Quick when all are present.
+# Installs every system package the project needs. Quick when all are present. With --package,
+# only what the Debian packages' build needs: make, dpkg-dev and git, and the build dependencies
+# that debian/control names (apt-get build-dep).
 set -euo pipefail
 trap 'echo "deps: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
+top=$(cd "$(dirname "$0")/.." && pwd)
+only_package=0
+if [ "${1:-}" = --package ]; then
+  only_package=1
+fi
 
 packages=(
   make cmake g++ clang libclang-rt-14-dev clang-format python3 valgrind
@@ -13,11 +20,14 @@ packages=(
   libxinerama1 libxinerama1:i386 libxrandr2 libxrandr2:i386
   xvfb xauth xdotool imagemagick icoutils x11-apps x11-utils x11-xserver-utils xscreensaver
   xscreensaver-gl
-  git lintian msitools wixl gcab faketime
+  git lintian msitools wixl gcab faketime debhelper build-essential
   pkg-config libwayland-dev libwayland-bin wayland-protocols libegl-dev libegl-mesa0
   sway swayidle grim wtype weston mmdebstrap mount
 )
 
+if [ $only_package = 1 ]; then
+  packages=(make dpkg-dev git)
+fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -33,7 +43,13 @@ if ! ls /etc/apt/sources.list.d/gyrolith-src.* >/dev/null 2>&1 && \
   need_src=1
 fi
 
-if [ ${#missing[@]} -eq 0 ] && [ $need_src -eq 0 ]; then
+build_deps=0
+if [ $only_package = 1 ] &&
+   ! (cd "$top" && dpkg-checkbuilddeps >/dev/null 2>&1); then
+  build_deps=1
+fi
+
+if [ ${#missing[@]} -eq 0 ] && [ $need_src -eq 0 ] && [ $build_deps -eq 0 ]; then
   exit 0
 fi
 
@@ -56,10 +72,13 @@ if [ $need_src -eq 1 ]; then
   rm -rf "$derived"
 fi
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ $only_package = 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
 $sudo apt-get update -q
 if [ ${#missing[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if [ $only_package = 1 ]; then
+  (cd "$top" && $sudo env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q ./)
 fi

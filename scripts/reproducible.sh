@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# make reproducible: builds the .deb, both .scr files and both .msi packages in two fresh clones
+# make reproducible: builds the source package, both .deb, both .scr files and both .msi packages in two fresh clones
 # of the committed HEAD, one after the other, in folders of different names and lengths, under
 # different umasks and time zones, and compares what they built byte for byte. Prints each file's
 # two sha256 sums. The clones go under $TMPDIR (/tmp unless set) and are removed unless
@@ -9,7 +9,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/release.sh"
 version=$(project_version "$top")
-artefacts=("build/gyrolith_${version}_$(dpkg --print-architecture).deb" build/win32/gyrolith.scr
+package=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
+arch=$(dpkg --print-architecture)
+artefacts=("build/gyrolith_${package}_$arch.deb" "build/gyrolith-wayland_${package}_$arch.deb"
+           "build/dsc/gyrolith_$package.dsc" build/win32/gyrolith.scr
            build/win64/gyrolith.scr "build/gyrolith-$version-x64.msi"
            "build/gyrolith-$version-x86.msi")
 if ! compgen -G "$top/build/deps/freeglut-src/freeglut-*/src/fg_geometry.c" >/dev/null; then
@@ -63,9 +66,10 @@ done
 for clone in one second-clone; do
   hack=$(mktemp -d "$base/hack.XXXXXX")
   dpkg-deb -x "$base/$clone/${artefacts[0]}" "$hack"
+  dpkg-deb -x "$base/$clone/${artefacts[1]}" "$hack"
   for file in "$hack/usr/libexec/xscreensaver/gyrolith" "$hack/usr/bin/gyrolith-wayland" \
               "$base/$clone/build/win32/gyrolith.scr" "$base/$clone/build/win64/gyrolith.scr" \
-              "$base/$clone/${artefacts[3]}" "$base/$clone/${artefacts[4]}"; do
+              "$base/$clone/${artefacts[5]}" "$base/$clone/${artefacts[6]}"; do
     # grep reads to the end (no -q), so that strings never dies of a closed pipe.
     if { strings -a "$file"; strings -a -el "$file"; } | grep -F "$base" >/dev/null; then
       echo "reproducible: $file names its build folder" >&2

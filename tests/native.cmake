@@ -30,6 +30,7 @@ endif()
 # public headers.
 add_executable(unit_tests ${unit_sources} tests/support/camera_table.cpp)
 target_include_directories(unit_tests PRIVATE ${root_include})
+target_compile_definitions(unit_tests PRIVATE GYROLITH_VERSION="${PROJECT_VERSION}")
 target_link_libraries(unit_tests PRIVATE ${unit_libraries} gyrolith_core gyrolith_platform_fake
                       GTest::gtest_main)
 add_test(NAME unit COMMAND unit_tests)

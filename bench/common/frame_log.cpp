@@ -57,12 +57,24 @@ long long timedSteps = 0;      // steps of the frames after the first
 std::vector<double> intervals; // milliseconds, after the warm-up
 Clock::time_point first, last;
 std::vector<long long> markFrames;
+std::vector<long long> points{0}; // each stretch follows the frame of this number
+std::size_t stretch = 0;          // the stretch now or next
 std::vector<std::pair<long long, Memory>> marks;
 std::string outPath;
 
 double environmentNumber(const char* name, double fallback) {
     const char* text = std::getenv(name);
     return text != nullptr && *text != '\0' ? std::max(0.0, std::atof(text)) : fallback;
+}
+
+void numberList(const char* list, std::vector<long long>& numbers) {
+    for (char* end = nullptr; list != nullptr && *list != '\0';
+         list = *end == ',' ? end + 1 : end) {
+        numbers.push_back(std::strtoll(list, &end, 10));
+        if (end == list) {
+            break;
+        }
+    }
 }
 
 void writeResults() {
@@ -95,13 +107,11 @@ void beginFrameLog() {
     if (const char* out = std::getenv("GYROLITH_BENCH_OUT")) {
         outPath = out;
     }
-    const char* list = std::getenv("GYROLITH_BENCH_MARKS");
-    for (char* end = nullptr; list != nullptr && *list != '\0';
-         list = *end == ',' ? end + 1 : end) {
-        markFrames.push_back(std::strtoll(list, &end, 10));
-        if (end == list) {
-            break;
-        }
+    numberList(std::getenv("GYROLITH_BENCH_MARKS"), markFrames);
+    std::vector<long long> wanted;
+    numberList(std::getenv("GYROLITH_BENCH_POINTS"), wanted);
+    if (!wanted.empty()) {
+        points = wanted;
     }
     // Sized before the first frame, so that the log allocates nothing while memory is watched.
     marks.reserve(markFrames.size());
@@ -122,22 +132,37 @@ bool logPresentedFrame(int frameSteps) {
     if (std::find(markFrames.begin(), markFrames.end(), presented) != markFrames.end()) {
         marks.emplace_back(presented, memoryNow());
     }
-    const bool ended = (framesWanted > 0 && presented >= framesWanted) ||
+    const long long stretchEnd = points[stretch] + framesWanted;
+    const bool stretchEnded = framesWanted > 0 && presented >= stretchEnd;
+    const bool ended = (stretchEnded && stretch + 1 == points.size()) ||
                        (secondsWanted > 0.0 &&
                         std::chrono::duration<double>(now - first).count() >= secondsWanted);
 #ifndef _WIN32
-    // Under callgrind the count holds the frames after the warm-up, nothing of the start or the
-    // end (and with --instr-atstart=no what comes before runs uninstrumented); elsewhere nothing.
-    if (presented == warmupFrames) {
+    // Under callgrind each count holds its stretch's frames after the warm-up, nothing of the
+    // start, the end or the frames between (with --instr-atstart=no these run uninstrumented);
+    // elsewhere nothing.
+    if (presented == points[stretch] + warmupFrames) {
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
     }
-    if (ended) {
+    if (stretchEnded || ended) {
         CALLGRIND_DUMP_STATS_AT("frames");
+        CALLGRIND_STOP_INSTRUMENTATION;
     }
 #endif
+    if (stretchEnded && !ended) {
+        ++stretch;
+    }
     if (ended) {
         writeResults();
     }
     return ended;
+}
+
+long long framesBeforeNextStretch() {
+    return std::max(0LL, points[stretch] - presented);
+}
+
+void logSkippedFrames(long long frames) {
+    presented += frames;
 }

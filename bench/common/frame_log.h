@@ -6,7 +6,12 @@
 //                           of the count dumped at the end (default 10)
 //   GYROLITH_BENCH_MARKS    comma-separated frame numbers at which memory is noted
 //   GYROLITH_BENCH_OUT      file that receives the results as key=value lines
-// Neither FRAMES nor SECONDS: the run never ends by itself.
+//   GYROLITH_BENCH_POINTS   comma-separated frame numbers, ascending: under callgrind a stretch
+//                           of FRAMES frames after each of these frames, the first WARMUP of
+//                           each left out, each stretch's count dumped at its end; nothing is
+//                           instrumented between the stretches, and the run ends after the last
+// Neither FRAMES nor SECONDS: the run never ends by itself. Without POINTS the one stretch starts
+// at frame 0: the run's first FRAMES frames.
 #pragma once
 
 // Reads the environment; once, before the first frame.
@@ -15,3 +20,9 @@ void beginFrameLog();
 // Notes one presented frame that took `steps` steps of the scene (1 for a program without a
 // scene). True once the run's end has come and the results are written: the caller ends it.
 bool logPresentedFrame(int steps);
+
+// Frames that may be left out before the next one is presented: those before the next stretch
+// of GYROLITH_BENCH_POINTS, or 0. A program that can step its scene without drawing takes them
+// so (logSkippedFrames) instead of drawing them.
+long long framesBeforeNextStretch();
+void logSkippedFrames(long long frames);

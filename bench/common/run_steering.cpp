@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/common/frame_log.h"
+#include "core/render/frame.h"
 #include "core/render/view_setup.h"
 #include "core/session.h"
 #include "platform/gl.h"
@@ -67,5 +68,9 @@ bool logAndSteer(LoopScreen& screen, int steps, void*) {
         // What the Enter key does between two frames.
         toggleDayNight(run.scene);
     }
+    // The frames before the next counted stretch: the scene stepped over them, not drawn.
+    const long long skipped = framesBeforeNextStretch();
+    advanceSceneSteps(run, static_cast<int>(skipped));
+    logSkippedFrames(skipped);
     return false;
 }

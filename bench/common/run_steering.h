@@ -15,7 +15,8 @@ void beginRunSteering();
 
 // The hook after each presented frame, with the screen's rendering context current: notes the
 // frame in the log first, then true once the log ends the run, else the restart (at the
-// screen's size) and the atmosphere.
+// screen's size), the atmosphere and the steps over the frames before the log's next stretch,
+// which are left undrawn.
 bool logAndSteer(LoopScreen& screen, int steps, void* unused);
 
 // With the run's rendering context current: starts `run` afresh as a process start would, on

@@ -2,7 +2,8 @@
 // the fake clock stepped 16 ms a frame, so that every run of a case draws the same frames:
 //   frame_run full WxH DETAIL day|night [PASS]   the saver's frame, with PASS left out if named
 //   frame_run clear WxH                          frames that only clear and swap: the yardstick
-// Each draws frames until frame_log.h's variables end the run.
+// Each draws frames until frame_log.h's variables end the run; the frames before a stretch of
+// GYROLITH_BENCH_POINTS are not drawn, the scene only stepped over them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,8 +55,20 @@ void swapWindow() {
     glutSwapBuffers();
 }
 
-bool logFrame(LoopScreen&, int steps, void*) {
-    return logPresentedFrame(steps);
+bool logFrame(LoopScreen& screen, int steps, void*) {
+    if (logPresentedFrame(steps)) {
+        return true;
+    }
+    // The frames before the next counted stretch: the scene and the clock stepped over them as
+    // drawing them would, so that the stretch draws what it would after drawing them all.
+    const long long skipped = framesBeforeNextStretch();
+    if (skipped > 0) {
+        const std::uint64_t next = monotonicMicroseconds() / 1000u; // the next frame's time
+        setFakeMilliseconds(next + 16u * static_cast<std::uint64_t>(skipped));
+        advanceSceneSteps(*screen.run, static_cast<int>(skipped));
+        logSkippedFrames(skipped);
+    }
+    return false;
 }
 
 // The loop reads the clock once a turn, and unpaced each turn draws: frame n is drawn at 16 n ms.
@@ -72,6 +85,7 @@ int drawSceneFrames(int width, int height) {
 }
 
 void presentClearFrame() {
+    logSkippedFrames(framesBeforeNextStretch());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glutSwapBuffers(); // which flushes
 }

@@ -47,6 +47,7 @@ const char* const sharedUsage[][2] = {
     {"--fps", "show the frame rate in a corner"},
     {"--no-fps", "do not (the default)"},
     {"--help", "this text"},
+    {"--version", "the program's name and version"},
 };
 
 // The column where each option's lines begin.
@@ -107,6 +108,15 @@ ParsedOptions parseProgramOptions(const Program& program,
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& given = arguments[i];
         std::string name = given;
+        // --detail=low as --detail low: the value after the first '='.
+        bool inlineValue = false;
+        std::string value;
+        const std::size_t equals = name.find('=');
+        if (equals != std::string::npos && name.size() > 1 && name[0] == '-') {
+            inlineValue = true;
+            value = name.substr(equals + 1);
+            name.erase(equals);
+        }
         if (name.size() > 2 && name.compare(0, 2, "--") == 0) {
             name.erase(0, 2);
         } else if (name.size() > 1 && name[0] == '-' && name[1] != '-') {
@@ -124,22 +134,27 @@ ParsedOptions parseProgramOptions(const Program& program,
         }
         const bool takesValue =
             name == "detail" || name == "delay" || (own != nullptr && own->valueName != nullptr);
-        if (takesValue && i + 1 >= arguments.size()) {
-            result.error = "option " + given + " needs a value";
+        if (inlineValue && !takesValue) {
+            result.error = "option " + escaped(given.substr(0, equals)) + " takes no value";
             return result;
         }
+        if (takesValue && !inlineValue) {
+            if (i + 1 >= arguments.size()) {
+                result.error = "option " + escaped(given) + " needs a value";
+                return result;
+            }
+            value = arguments[++i];
+        }
         if (own != nullptr) {
-            if (!own->take(takesValue ? arguments[++i] : std::string(), result.error)) {
+            if (!own->take(value, result.error)) {
                 return result;
             }
         } else if (name == "detail") {
-            const std::string& value = arguments[++i];
             if (!detailFromName(value, options.detailLevel)) {
                 result.error = "--detail takes low, middle or high, not " + quoted(value);
                 return result;
             }
         } else if (name == "delay") {
-            const std::string& value = arguments[++i];
             std::uint64_t delay = 0;
             if (!parseUnsigned(value, 0, 10, maxDelayMicroseconds, delay)) {
                 result.error =
@@ -153,6 +168,8 @@ ParsedOptions parseProgramOptions(const Program& program,
             options.showFps = false;
         } else if (name == "help" || name == "h") {
             options.help = true;
+        } else if (name == "version") {
+            options.version = true;
         } else {
             result.error = "unknown option " + escaped(given) + " (try --help)";
             return result;
@@ -182,7 +199,7 @@ std::string programUsage(const Program& program) {
     const std::size_t indent = text.size();
     std::size_t lineStart = 0;
     for (const UsageRow& row : rows) {
-        if (row.option == "--help" || row.option == "--no-fps") {
+        if (row.option == "--help" || row.option == "--no-fps" || row.option == "--version") {
             continue;
         }
         const std::string item = " [" + row.option + "]";
@@ -194,6 +211,7 @@ std::string programUsage(const Program& program) {
         text += item;
     }
     text += "\n";
+    text += "  each option takes one dash or two, and a value after a blank or '='\n";
     text += program.about;
 
     for (const UsageRow& row : rows) {
@@ -209,4 +227,8 @@ std::string programUsage(const Program& program) {
         text += line + "\n";
     }
     return text;
+}
+
+std::string versionLine(const char* program) {
+    return std::string(program) + " " GYROLITH_VERSION "\n";
 }

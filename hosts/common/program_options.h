@@ -1,7 +1,8 @@
 // The command line of the Linux programs as a pure function: the grammar they share (each option
-// with one dash or two, a value as the next argument), the options every program takes (detail,
-// delay, the frame rate, help), and one usage table from which each program's --help is made.
-// What only one program takes is that program's (hosts/x11/rules, hosts/wayland/rules).
+// with one dash or two, a value as the next argument or after '='), the options every program takes
+// (detail, delay, the frame rate, help, version), and one usage table from which each program's
+// --help is made. What only one program takes is that program's (hosts/x11/rules,
+// hosts/wayland/rules).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@ struct SaverOptions {
     std::uint32_t delayMicroseconds = 16667; // least time from one frame's start to the next's
     bool showFps = false;
     bool help = false;
+    bool version = false;
 };
 
 // An option of one program only, beside the shared ones.
@@ -44,6 +46,9 @@ ParsedOptions parseProgramOptions(const Program& program,
 
 // The text of --help: the synopsis, the program's lines, then a line or more per option.
 std::string programUsage(const Program& program);
+
+// What --version prints: the program's name and version on one line.
+std::string versionLine(const char* program);
 
 // `text` for an error line: quotes, backslashes, control characters and every byte from 0x7f
 // on escaped (\n, \t, \r, \xNN), so that whatever was given stays on one line of plain

@@ -20,6 +20,10 @@ int programMain(const LinuxProgram& program, int argc, char** argv, LoopOptions 
         std::fputs(program.usage().c_str(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::fputs(versionLine(program.name).c_str(), stdout);
+        return 0;
+    }
     loop.leastFrameMicroseconds = parsed.options.delayMicroseconds;
     loop.showFps = parsed.options.showFps;
     // The first frame compiles the driver's shaders and takes longest: until it is shown the

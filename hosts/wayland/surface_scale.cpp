@@ -32,9 +32,17 @@ void onOutputScale(void* data, wl_output*, std::int32_t factor) {
     static_cast<WaylandScreen*>(data)->pendingOutputScale = factor > 1 ? factor : 1;
 }
 
-// Bound at version 3 at most: no name or description.
-const wl_output_listener outputListener = {onGeometry,    onMode,  onOutputDone,
-                                           onOutputScale, nullptr, nullptr};
+// Bound at version 3 at most: no name or description. Set by name, so that what a newer
+// libwayland adds is left empty rather than a missing initializer.
+wl_output_listener makeOutputListener() {
+    wl_output_listener listener{};
+    listener.geometry = onGeometry;
+    listener.mode = onMode;
+    listener.done = onOutputDone;
+    listener.scale = onOutputScale;
+    return listener;
+}
+const wl_output_listener outputListener = makeOutputListener();
 
 void onPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale) {
     auto& screen = *static_cast<WaylandScreen*>(data);
@@ -56,8 +64,14 @@ void onSurfaceLeave(void* data, wl_surface*, wl_output* output) {
     }
 }
 
-// Bound at version 4: enter and leave only.
-const wl_surface_listener surfaceListener = {onSurfaceEnter, onSurfaceLeave};
+// Bound at version 4: enter and leave only (Debian 13's libwayland lists later events too).
+wl_surface_listener makeSurfaceListener() {
+    wl_surface_listener listener{};
+    listener.enter = onSurfaceEnter;
+    listener.leave = onSurfaceLeave;
+    return listener;
+}
+const wl_surface_listener surfaceListener = makeSurfaceListener();
 
 // The whole scale of the output the surface is on: the one it entered, else its own (a layer
 // surface is made for one output and enters that one).

@@ -72,10 +72,22 @@ void onAxisDiscrete(void* data, wl_pointer*, std::uint32_t, std::int32_t steps) 
     }
 }
 
-// Bound at version 5: nothing later is sent.
-const wl_pointer_listener pointerListener = {
-    onPointerEnter, onPointerLeave, onMotion,   onButton,       onAxis,
-    onFrame,        onAxisSource,   onAxisStop, onAxisDiscrete, nullptr};
+// Bound at version 5: nothing later is sent. Set by name, so that what a newer libwayland adds
+// (Debian 13's axis_relative_direction) is left empty rather than a missing initializer.
+wl_pointer_listener makePointerListener() {
+    wl_pointer_listener listener{};
+    listener.enter = onPointerEnter;
+    listener.leave = onPointerLeave;
+    listener.motion = onMotion;
+    listener.button = onButton;
+    listener.axis = onAxis;
+    listener.frame = onFrame;
+    listener.axis_source = onAxisSource;
+    listener.axis_stop = onAxisStop;
+    listener.axis_discrete = onAxisDiscrete;
+    return listener;
+}
+const wl_pointer_listener pointerListener = makePointerListener();
 
 void onTouchDown(void* data, wl_touch*, std::uint32_t, std::uint32_t, wl_surface*, std::int32_t,
                  wl_fixed_t, wl_fixed_t) {
@@ -86,9 +98,17 @@ void onTouchMotion(void*, wl_touch*, std::uint32_t, std::int32_t, wl_fixed_t, wl
 void onTouchFrame(void*, wl_touch*) {}
 void onTouchCancel(void*, wl_touch*) {}
 
-// Bound at version 5, like the pointer.
-const wl_touch_listener touchListener = {onTouchDown,   onTouchUp, onTouchMotion, onTouchFrame,
-                                         onTouchCancel, nullptr,   nullptr};
+// Bound at version 5, like the pointer; set by name as the pointer's is.
+wl_touch_listener makeTouchListener() {
+    wl_touch_listener listener{};
+    listener.down = onTouchDown;
+    listener.up = onTouchUp;
+    listener.motion = onTouchMotion;
+    listener.frame = onTouchFrame;
+    listener.cancel = onTouchCancel;
+    return listener;
+}
+const wl_touch_listener touchListener = makeTouchListener();
 
 void onCapabilities(void* data, wl_seat* seat, std::uint32_t abilities) {
     auto& host = *static_cast<WaylandHost*>(data);

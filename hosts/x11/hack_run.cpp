@@ -57,7 +57,7 @@ int showOnX11(const HackOptions& options, const WindowChoice& choice, const Loop
     // The full-screen pictures in every window: a preview is no worse off for them.
     settings.largeTextures = true;
     settings.detailLevel = options.saver.detailLevel;
-    if (!openConnection(host)) {
+    if (!openConnection(host, options.hasDisplay ? options.display.c_str() : nullptr)) {
         return 1;
     }
     XVisualInfo* visual = openHostWindow(host, choice);

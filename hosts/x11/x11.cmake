@@ -26,5 +26,14 @@ target_link_libraries(gyrolith PRIVATE gyrolith_x11_host)
 include(GNUInstallDirs)
 install(TARGETS gyrolith RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 install(FILES ${x11_dir}/gyrolith.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+# Section 6 as Debian's hacks, for man gyrolith and the settings' Documentation button; the
+# desktop entry through which mate-screensaver lists it.
+install(FILES ${x11_dir}/gyrolith.6x DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Its Exec names the hack where this install puts it (cmake --install --prefix, as make install
+# gives it, included).
+install(CODE "set(hack \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/gyrolith\")
+  configure_file(${x11_dir}/gyrolith.desktop.in ${CMAKE_BINARY_DIR}/gyrolith.desktop @ONLY)")
+install(FILES ${CMAKE_BINARY_DIR}/gyrolith.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/LICENSE.freeglut
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,5 +1,7 @@
 #include "hosts/x11/x_connection.h"
 
+#include "hosts/common/program_options.h"
+
 #include <GL/glx.h>
 
 #include <cstdio>
@@ -53,12 +55,13 @@ void takeErrorHandlers() {
     XSetIOErrorHandler(onXIOError);
 }
 
-bool openConnection(X11Host& host) {
+bool openConnection(X11Host& host, const char* displayName) {
     takeErrorHandlers();
-    host.display = XOpenDisplay(nullptr);
+    host.display = XOpenDisplay(displayName);
     if (host.display == nullptr) {
-        const char* name = std::getenv("DISPLAY");
-        std::fprintf(stderr, "gyrolith: cannot open display \"%s\"\n", name != nullptr ? name : "");
+        const char* name = displayName != nullptr ? displayName : std::getenv("DISPLAY");
+        std::fprintf(stderr, "gyrolith: cannot open display %s\n",
+                     quoted(name != nullptr ? name : "").c_str());
         return false;
     }
     // From here on a fault inside the GL library can be the server's loss.

@@ -8,8 +8,9 @@
 #include "hosts/x11/x11_host.h"
 
 // The connection, with the error handlers set before it opens (it can break inside
-// XOpenDisplay already); false, said on stderr, without one or without GLX.
-bool openConnection(X11Host& host);
+// XOpenDisplay already); false, said on stderr, without one or without GLX. displayName: as
+// -display gives it, or null for $DISPLAY.
+bool openConnection(X11Host& host, const char* displayName);
 
 // Sets the handlers again: the GL library's start may set handlers of its own.
 void takeErrorHandlers();

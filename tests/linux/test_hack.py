@@ -792,8 +792,12 @@ class PackageTest(unittest.TestCase):
                                capture_output=True, text=True, timeout=300,
                                stdin=subprocess.DEVNULL)
         self.assertEqual(built.returncode, 0, built.stderr)
-        package = built.stdout.strip().split("deb: ", 1)[1]
-        self.assertRegex(os.path.basename(package), r"^gyrolith_[0-9.]+_amd64\.deb$")
+        # The hack's package of the two make deb builds.
+        packages = [line.split("deb: ", 1)[1] for line in built.stdout.splitlines()]
+        hacks = [p for p in packages if os.path.basename(p).startswith("gyrolith_")]
+        self.assertEqual(len(hacks), 1, built.stdout)
+        package = hacks[0]
+        self.assertRegex(os.path.basename(package), r"^gyrolith_[0-9.]+-[0-9]+_amd64\.deb$")
         listing = subprocess.run(["dpkg-deb", "-c", package], capture_output=True, text=True,
                                  check=True, timeout=60).stdout
         entries = {line.split()[-1]: line.split()[0] for line in listing.splitlines()}

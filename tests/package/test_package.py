@@ -1,6 +1,6 @@
-"""The Debian package as Debian's own checker sees it, the licence notices it and `make install`
-carry, and the install step's advice in a tree that has not been built. Needs build/linux first
-(make linux)."""
+"""The Debian packages and their source package as Debian's own checker sees them, what they
+carry, their build without network, the licence notices `make install` carries, and the install
+step's advice in a tree that has not been built. Needs build/linux first (make linux)."""
 
 import glob
 import gzip
@@ -89,105 +89,213 @@ class WaylandNoticeTest(unittest.TestCase):
                                 f"LICENSE.wayland does not quote {path} word for word")
 
 
+def deb_files(package):
+    """{path: bytes} of a .deb's files."""
+    tar = subprocess.run(["dpkg-deb", "--fsys-tarfile", package], capture_output=True,
+                         check=True, timeout=120).stdout
+    files = {}
+    with tarfile.open(fileobj=io.BytesIO(tar)) as archive:
+        for member in archive.getmembers():
+            if member.isfile():
+                files[member.name[2:]] = archive.extractfile(member).read()
+    return files
+
+
+def deb_field(package, field):
+    return subprocess.run(["dpkg-deb", "-f", package, field], capture_output=True, text=True,
+                          check=True, timeout=60).stdout.strip()
+
+
+def source_version(package):
+    """The version of the Debian source PACKAGE that make deps fetched into build/deps."""
+    dsc = glob.glob(os.path.join(TOP, "build", "deps", package + "-src", package + "_*.dsc"))
+    with open(dsc[0], encoding="utf-8") as f:
+        return re.search(r"^Version: (.+)$", f.read(), re.M).group(1)
+
+
 class PackageTest(unittest.TestCase):
-    """build/gyrolith_<version>_amd64.deb, built once for these tests."""
+    """make deb's two packages and the source package they are built from, built once."""
 
     @classmethod
     def setUpClass(cls):
         built = subprocess.run(["bash", os.path.join(TOP, "scripts", "make_deb.sh")],
-                               capture_output=True, text=True, timeout=600,
+                               capture_output=True, text=True, timeout=900,
                                stdin=subprocess.DEVNULL)
         if built.returncode != 0:
             raise AssertionError("make_deb.sh failed: " + built.stderr)
-        cls.package = built.stdout.strip().split("deb: ", 1)[1]
-        tar = subprocess.run(["dpkg-deb", "--fsys-tarfile", cls.package], capture_output=True,
-                             check=True, timeout=120).stdout
-        cls.files = {}
-        with tarfile.open(fileobj=io.BytesIO(tar)) as archive:
-            for member in archive.getmembers():
-                if member.isfile():
-                    cls.files[member.name[2:]] = archive.extractfile(member).read()
-        cls.control = {}
-        for field in ("Version", "Maintainer"):
-            cls.control[field] = subprocess.run(
-                ["dpkg-deb", "-f", cls.package, field], capture_output=True, text=True,
-                check=True, timeout=60).stdout.strip()
-        cls.epoch = int(os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
-            ["git", "-C", TOP, "log", "-1", "--format=%ct"], capture_output=True, text=True,
-            check=True, timeout=60).stdout)
+        cls.debs = {}
+        for line in built.stdout.splitlines():
+            path = line.split("deb: ", 1)[1]
+            cls.debs[os.path.basename(path).split("_")[0]] = path
+        cls.files = {name: deb_files(path) for name, path in cls.debs.items()}
+        cls.version = subprocess.run(["dpkg-parsechangelog", "-l",
+                                      os.path.join(TOP, "debian", "changelog"), "-S",
+                                      "Version"], capture_output=True, text=True, check=True,
+                                     timeout=60).stdout.strip()
+        cls.dsc = os.path.join(TOP, "build", "dsc", "gyrolith_%s.dsc" % cls.version)
+        cls.work = tempfile.mkdtemp(prefix="gyrolith-package.")
+        cls.source = os.path.join(cls.work, "source")
+        subprocess.run(["dpkg-source", "-x", cls.dsc, cls.source], capture_output=True,
+                       check=True, timeout=120)
 
-    def test_lintian_finds_nothing(self):
-        result = subprocess.run(["lintian", "--pedantic", "--display-info", self.package],
-                                capture_output=True, text=True, timeout=600,
-                                stdin=subprocess.DEVNULL)
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def test_lintian_finds_nothing_in_the_source_and_both_packages(self):
+        result = subprocess.run(["lintian", "--pedantic", "--display-info", self.dsc] +
+                                sorted(self.debs.values()), capture_output=True, text=True,
+                                timeout=600, stdin=subprocess.DEVNULL)
         tags = [line for line in (result.stdout + result.stderr).splitlines()
                 if re.match(r"^[EWIPXO]: ", line)]
-        self.assertEqual(tags, [])
+        # There is no upstream download site for a watch file to follow.
+        self.assertEqual([t for t in tags if "debian-watch-file-is-missing" not in t], [])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
-    def test_the_copyright_file_carries_both_licences(self):
-        paragraphs = dep5_paragraphs(self.files["usr/share/doc/gyrolith/copyright"].decode())
-        self.assertTrue(paragraphs[0].get("Format", "").endswith("/copyright-format/1.0/"))
-        licences = {p["Files"]: p for p in paragraphs[1:]}
-        ours = licences.get("*")
-        licence = lines_of(os.path.join(TOP, "LICENSE"))
-        self.assertIsNotNone(ours, "no paragraph for the project's own files")
-        self.assertEqual("Copyright (c) " + ours["Copyright"], licence[2])
-        self.assertEqual(text_lines(ours["License"].splitlines()[1:]), text_lines(licence[4:]))
-        freeglut = [p for name, p in licences.items() if name.endswith("/fg_geometry.c")]
-        self.assertEqual(len(freeglut), 1, "no paragraph for freeglut's geometry file")
-        notice = text_lines(lines_of(os.path.join(TOP, "LICENSE.freeglut")))
-        carried = text_lines(freeglut[0]["License"].splitlines()[1:])
-        self.assertTrue(carried and contains_run(notice, carried) and
-                        carried[-1] == notice[-1], "freeglut's notices are not all carried")
-        self.assertNotIn("usr/share/doc/gyrolith/LICENSE", self.files)
-        protocols = [p for name, p in licences.items() if name.endswith(".xml")]
-        self.assertEqual(len(protocols), 2, "not one paragraph for each protocol file")
-        notice = text_lines(lines_of(os.path.join(TOP, "LICENSE.wayland")))
-        for paragraph in protocols:
-            carried = text_lines(paragraph["License"].splitlines()[1:])
-            self.assertTrue(carried and contains_run(notice, carried),
-                            f"{paragraph['Files']}'s notice is not carried")
-            self.assertIn("Copyright © " + paragraph["Copyright"].splitlines()[0], notice)
+    def test_two_packages_one_for_each_desktop(self):
+        self.assertEqual(sorted(self.debs), ["gyrolith", "gyrolith-wayland"])
+        hack, wayland = self.files["gyrolith"], self.files["gyrolith-wayland"]
+        self.assertIn("usr/libexec/xscreensaver/gyrolith", hack)
+        self.assertNotIn("usr/bin/gyrolith-wayland", hack)
+        self.assertIn("usr/bin/gyrolith-wayland", wayland)
+        self.assertFalse([f for f in wayland if "xscreensaver" in f or "applications" in f])
+        depends = {name: deb_field(path, "Depends") for name, path in self.debs.items()}
+        self.assertNotRegex(depends["gyrolith-wayland"], r"libx11|libxcb|libgl1\b|libglx")
+        self.assertRegex(depends["gyrolith-wayland"], r"libwayland-client0")
+        self.assertNotRegex(depends["gyrolith"], r"wayland|libegl")
+        self.assertRegex(depends["gyrolith"], r"libx11-6")
+        self.assertEqual(deb_field(self.debs["gyrolith"], "Recommends"),
+                         "xscreensaver | mate-screensaver")
+        self.assertNotIn("xscreensaver", deb_field(self.debs["gyrolith-wayland"], "Recommends"))
+        # The Wayland program leaves the old package that carried it.
+        for field in ("Breaks", "Replaces"):
+            self.assertEqual(deb_field(self.debs["gyrolith-wayland"], field),
+                             "gyrolith (<< 1.0.1~)")
+        for path in self.debs.values():
+            self.assertEqual(deb_field(path, "Homepage"), "https://example.org/gyrolith/")
+            self.assertEqual(deb_field(path, "Version"), self.version)
 
-    def test_the_changelog_is_this_version_dated_by_the_release_time(self):
-        packed = self.files["usr/share/doc/gyrolith/changelog.gz"]
-        # gzip -n: no name and no time in the header.
-        self.assertEqual(packed[4:8], b"\0\0\0\0")
-        self.assertFalse(packed[3] & 0x08, "the gzip header names a file")
-        text = gzip.decompress(packed).decode()
-        self.assertTrue(text.startswith("gyrolith (%s) " % self.control["Version"]), text)
-        trailer = re.search(r"^ -- (.+?)  (.+)$", text, re.M)
-        self.assertIsNotNone(trailer, text)
-        self.assertEqual(trailer.group(1), self.control["Maintainer"])
-        date = subprocess.run(["date", "-u", "-d", trailer.group(2), "+%s"], capture_output=True,
-                              text=True, check=True, timeout=60).stdout
-        self.assertEqual(int(date), self.epoch)
+    @unittest.skipUnless(FREEGLUT and WLROOTS, "the Debian sources are not fetched (make deps)")
+    def test_static_built_using_names_the_sources_compiled_in(self):
+        freeglut = "freeglut (= %s)" % source_version("freeglut")
+        wlroots = "wlroots (= %s)" % source_version("wlroots")
+        self.assertEqual(deb_field(self.debs["gyrolith"], "Static-Built-Using"), freeglut)
+        wayland = deb_field(self.debs["gyrolith-wayland"], "Static-Built-Using").split(", ")
+        self.assertEqual(wayland[0], freeglut)
+        self.assertEqual(wayland[2], wlroots)
+        self.assertRegex(wayland[1], r"^wayland-protocols \(= [0-9][^)]*\)$")
+
+    def test_the_copyright_file_names_the_source_packages_files_and_carries_every_notice(self):
+        for name, files in self.files.items():
+            self.assertEqual(files["usr/share/doc/%s/copyright" % name],
+                             self.files["gyrolith"]["usr/share/doc/gyrolith/copyright"])
+            self.assertFalse([f for f in files if os.path.basename(f).startswith("LICENSE")])
+        text = self.files["gyrolith"]["usr/share/doc/gyrolith/copyright"].decode()
+        paragraphs = dep5_paragraphs(text)
+        self.assertTrue(paragraphs[0].get("Format", "").endswith("/copyright-format/1.0/"))
+        licences = {p["Files"]: p for p in paragraphs[1:] if "Files" in p}
+        # Every pattern names files of the source package, none a build tree's or the system's.
+        for pattern in " ".join(licences).split():
+            with self.subTest(pattern):
+                self.assertFalse(pattern.startswith("/") or "build/" in pattern)
+                self.assertTrue(glob.glob(os.path.join(self.source, pattern)), pattern)
+        self.assertTrue(os.path.isfile(os.path.join(self.source, "freeglut/src/fg_geometry.c")))
+        self.assertTrue(os.path.isfile(os.path.join(
+            self.source, "wlroots/protocol/wlr-layer-shell-unstable-v1.xml")))
+        licence = lines_of(os.path.join(TOP, "LICENSE"))
+        self.assertEqual("Copyright (c) " + licences["*"]["Copyright"], licence[2])
+        expat = [p for p in paragraphs if p.get("License", "").startswith("Expat\n")]
+        self.assertEqual(text_lines(expat[0]["License"].splitlines()[1:]), text_lines(licence[4:]))
+        notice = text_lines(lines_of(os.path.join(TOP, "LICENSE.freeglut")))
+        carried = text_lines(licences["freeglut/*"]["License"].splitlines()[1:])
+        self.assertTrue(carried and contains_run(notice, carried) and carried[-1] == notice[-1],
+                        "freeglut's notices are not all carried")
+        # Both protocol files' notices: wlroots' as its paragraph, xdg-shell's in the header.
+        notice = text_lines(lines_of(os.path.join(TOP, "LICENSE.wayland")))
+        for carried in (licences["wlroots/*"]["License"].splitlines()[1:],
+                        paragraphs[0]["Comment"].split("\n\n", 1)[1].splitlines()):
+            carried = text_lines(carried)
+            self.assertTrue(len(carried) > 5 and contains_run(notice, carried), carried[:3])
+
+    def test_the_changelog_is_the_kept_one_with_its_history(self):
+        with open(os.path.join(TOP, "debian", "changelog"), "rb") as f:
+            kept = f.read()
+        self.assertGreaterEqual(kept.count(b"\n -- "), 2, "the changelog lost its history")
+        for name, files in self.files.items():
+            packed = files["usr/share/doc/%s/changelog.Debian.gz" % name]
+            # gzip -n: no name and no time in the header.
+            self.assertEqual(packed[4:8], b"\0\0\0\0")
+            self.assertFalse(packed[3] & 0x08, "the gzip header names a file")
+            self.assertEqual(gzip.decompress(packed), kept)
 
     def test_md5sums_list_every_file_with_its_sum(self):
-        control = subprocess.run(["dpkg-deb", "--ctrl-tarfile", self.package],
-                                 capture_output=True, check=True, timeout=60).stdout
-        with tarfile.open(fileobj=io.BytesIO(control)) as archive:
-            listed = archive.extractfile("./md5sums").read().decode()
-        sums = {}
-        for line in listed.splitlines():
-            digest, path = line.split("  ", 1)
-            sums[path] = digest
-        self.assertEqual(sums, {path: hashlib.md5(data).hexdigest()
-                                for path, data in self.files.items()})
+        for name, path in self.debs.items():
+            control = subprocess.run(["dpkg-deb", "--ctrl-tarfile", path],
+                                     capture_output=True, check=True, timeout=60).stdout
+            with tarfile.open(fileobj=io.BytesIO(control)) as archive:
+                listed = archive.extractfile("./md5sums").read().decode()
+            sums = dict(reversed(line.split("  ", 1)) for line in listed.splitlines())
+            self.assertEqual(sums, {p: hashlib.md5(data).hexdigest()
+                                    for p, data in self.files[name].items()}, name)
 
     def test_the_programs_name_no_build_folder(self):
-        for path in ("usr/libexec/xscreensaver/gyrolith", "usr/bin/gyrolith-wayland"):
+        for name, path in (("gyrolith", "usr/libexec/xscreensaver/gyrolith"),
+                           ("gyrolith-wayland", "usr/bin/gyrolith-wayland")):
             with self.subTest(path):
-                program = self.files[path]
+                program = self.files[name][path]
                 self.assertNotIn(TOP.encode(), program)
                 self.assertNotIn(b"/build/", program)
+                self.assertNotIn(self.source.encode(), program)
 
-    def test_the_wayland_host_has_its_manual_page(self):
-        page = gzip.decompress(self.files["usr/share/man/man1/gyrolith-wayland.1.gz"]).decode()
-        self.assertIn("swayidle", page)
-        for option in ("detail", "delay", "fps"):
-            self.assertIn("\\-\\-" + option, page)
+    def test_every_option_of_help_is_in_the_manual_page(self):
+        pages = (("gyrolith", "usr/libexec/xscreensaver/gyrolith", "usr/share/man/man6/gyrolith.6x.gz"),
+                 ("gyrolith-wayland", "usr/bin/gyrolith-wayland",
+                  "usr/share/man/man1/gyrolith-wayland.1.gz"))
+        for name, program, page in pages:
+            with self.subTest(name):
+                with tempfile.NamedTemporaryFile(dir=self.work, delete=False) as f:
+                    f.write(self.files[name][program])
+                os.chmod(f.name, 0o755)
+                usage = subprocess.run([f.name, "--help"], capture_output=True, text=True,
+                                       check=True, timeout=60).stdout
+                options = set(re.findall(r"--[a-z][a-z-]+", usage))
+                self.assertGreaterEqual(len(options), 5, usage)
+                text = gzip.decompress(self.files[name][page]).decode()
+                for option in sorted(options):
+                    self.assertIn(option.replace("-", "\\-"), text, option)
+                version = subprocess.run([f.name, "--version"], capture_output=True, text=True,
+                                         check=True, timeout=60).stdout
+                self.assertEqual(version, "%s %s\n" % (name, self.version.split("-")[0]))
+
+    def test_mate_and_xscreensaver_find_the_hack(self):
+        entry = self.files["gyrolith"]["usr/share/applications/screensavers/gyrolith.desktop"]
+        fields = dict(line.split("=", 1) for line in entry.decode().splitlines() if "=" in line)
+        self.assertEqual(fields["Exec"], "/usr/libexec/xscreensaver/gyrolith --root")
+        self.assertEqual(fields["Categories"], "Screensaver;")
+        self.assertEqual(fields["OnlyShowIn"], "MATE;")
+        self.assertEqual(fields["Name"], "QUINTAROS no.5")
+        settings = self.files["gyrolith"]["usr/share/xscreensaver/config/gyrolith.xml"].decode()
+        self.assertIn('_label="QUINTAROS no.5"', settings)
+        # The settings window shows the description's first paragraph and its last line.
+        description = re.search(r"<_description>(.*)</_description>", settings, re.S).group(1)
+        paragraphs = description.strip().split("\n\n")
+        self.assertTrue(paragraphs[0].startswith("A gimballed clock instrument"), paragraphs[0])
+        self.assertRegex(paragraphs[-1], r"^Written by .+; \d{4}\.$")
+
+    @unittest.skipUnless(os.getuid() == 0, "a network namespace needs root")
+    def test_the_source_package_builds_with_no_network_and_no_git(self):
+        # A copy of the source package only: no .git above it, and no network at all.
+        build = os.path.join(self.work, "offline")
+        shutil.copytree(self.source, build)
+        result = subprocess.run(["unshare", "--net", "env", "GIT_DIR=/nonexistent",
+                                 "dpkg-buildpackage", "-us", "-uc", "-b"], cwd=build,
+                                capture_output=True, text=True, timeout=900,
+                                stdin=subprocess.DEVNULL)
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:] + result.stderr[-3000:])
+        for name, path in self.debs.items():
+            with open(path, "rb") as f, open(os.path.join(self.work, os.path.basename(path)),
+                                             "rb") as g:
+                self.assertEqual(f.read(), g.read(), name + " differs between the two builds")
 
 
 class InstallTest(unittest.TestCase):
@@ -222,6 +330,8 @@ class InstallTest(unittest.TestCase):
             make("install", root)
             self.assertEqual(files_under(root), sorted(others + [
                 "usr/bin/gyrolith-wayland", "usr/libexec/xscreensaver/gyrolith",
+                "usr/share/man/man6/gyrolith.6x",
+                "usr/share/applications/screensavers/gyrolith.desktop",
                 "usr/share/doc/gyrolith/LICENSE", "usr/share/doc/gyrolith/LICENSE.freeglut",
                 "usr/share/doc/gyrolith/LICENSE.wayland", "usr/share/man/man1/gyrolith-wayland.1",
                 "usr/share/xscreensaver/config/gyrolith.xml"]))

@@ -28,6 +28,10 @@ TEST(HackOptions, AcceptedLinesGiveTheirValues) {
         {{"--window-id", "0XFFFFFFFF"}, 2, 16667, false, false, 0xFFFFFFFFu},
         {{"--window-id", " 12"}, 2, 16667, false, false, 12},
         {{"--window-id", "\t0x50\n"}, 2, 16667, false, false, 0x50},
+        // A value after '=' is the same option.
+        {{"--detail=low", "-delay=250"}, 0, 250, false, false, 0},
+        {{"--detail=middle", "--detail", "low"}, 0, 16667, false, false, 0},
+        {{"--window-id=0x2a", "-root"}, 2, 16667, false, true, 0x2a},
     };
     for (const AcceptedCase& c : cases) {
         const ParsedHackOptions parsed = parseHackOptions(c.arguments);
@@ -62,6 +66,13 @@ TEST(HackOptions, RefusedLinesSayWhatIsWrong) {
         {{"--window-id", "1 2"}, "not \"1 2\""},
         {{"--window-id", " "}, "not \" \""},
         {{"--window-id"}, "needs a value"},
+        {{"--detail="}, "not \"\""},
+        {{"--delay=12=3"}, "not \"12=3\""},
+        {{"--fps=yes"}, "option --fps takes no value"},
+        {{"--root="}, "option --root takes no value"},
+        {{"-display"}, "option -display needs a value"},
+        {{"--display="}, "--display takes an X display name"},
+        {{"=low"}, "unexpected argument \"=low\""},
         // What was given is shown escaped, so that the error stays one line.
         {{"--window-id", "0x1\n\"x\"\\"}, "not \"0x1\\n\\\"x\\\"\\\\\""},
         {{"--detail", "a\tb\x01"}, "not \"a\\tb\\x01\""},
@@ -79,6 +90,33 @@ TEST(HackOptions, RefusedLinesSayWhatIsWrong) {
         for (const char shown : parsed.error) {
             EXPECT_TRUE(shown >= 0x20 && shown < 0x7f) << line << ": " << parsed.error;
         }
+    }
+}
+
+TEST(HackOptions, DisplayAndVersionAsXProgramsTakeThem) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"-display", ":0"}, ":0"},
+        {{"--display", "host:1.0"}, "host:1.0"},
+        {{"--display=:2", "--root"}, ":2"},
+        {{"-display=:3=x"}, ":3=x"},
+    };
+    for (const auto& c : cases) {
+        const ParsedHackOptions parsed = parseHackOptions(c.first);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        EXPECT_TRUE(parsed.options.hasDisplay);
+        EXPECT_EQ(parsed.options.display, c.second);
+    }
+    EXPECT_FALSE(parseHackOptions({}).options.hasDisplay);
+    EXPECT_TRUE(parseHackOptions({"--version"}).options.saver.version);
+    EXPECT_TRUE(parseHackOptions({"-version"}).options.saver.version);
+    EXPECT_EQ(versionLine("gyrolith"), std::string("gyrolith ") + GYROLITH_VERSION + "\n");
+}
+
+TEST(HackOptions, UsageNamesEveryOption) {
+    const std::string usage = hackUsage();
+    for (const char* option : {"--root", "--window-id", "--display", "--detail", "--delay", "--fps",
+                               "--no-fps", "--help", "--version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
 
@@ -134,7 +172,8 @@ TEST(WindowChoice, AMalformedDaemonWindowIsRefused) {
 
 TEST(HackOptions, HelpNamesTheWindowsBesideTheSharedOptions) {
     const std::string usage = hackUsage();
-    EXPECT_EQ(usage.rfind("usage: gyrolith [--root] [--window-id ID] [--detail", 0), 0u) << usage;
+    EXPECT_EQ(usage.rfind("usage: gyrolith [--root] [--window-id ID] [--display NAME]\n", 0), 0u)
+        << usage;
     for (const char* option : {"--root", "--window-id ID", "--detail", "--delay", "--no-fps"}) {
         EXPECT_NE(usage.find(std::string("\n  ") + option), std::string::npos) << option;
     }

@@ -14,6 +14,8 @@ TEST(LayerOptions, TakesTheHacksOptionsAsTheHackDoes) {
     EXPECT_EQ(parsed.options.delayMicroseconds, 0u);
     EXPECT_TRUE(parsed.options.showFps);
     EXPECT_TRUE(parseLayerOptions({"--help"}).options.help);
+    EXPECT_TRUE(parseLayerOptions({"--version"}).options.version);
+    EXPECT_EQ(parseLayerOptions({"--detail=middle"}).options.detailLevel, 1);
 }
 
 TEST(LayerOptions, RefusesWithTheHacksMessagesAndRefusesXWindows) {
@@ -30,6 +32,12 @@ TEST(LayerOptions, RefusesWithTheHacksMessagesAndRefusesXWindows) {
         {{"--window-id", "0x2a"},
          "--root and --window-id name X windows; on Wayland every "
          "output gets a surface of its own (try --help)"},
+        {{"-display", ":0"},
+         "--display names an X display; gyrolith-wayland draws on the Wayland display that "
+         "$WAYLAND_DISPLAY names (try --help)"},
+        {{"--display=:1"},
+         "--display names an X display; gyrolith-wayland draws on the Wayland display that "
+         "$WAYLAND_DISPLAY names (try --help)"},
     };
     for (const auto& c : cases) {
         const ParsedOptions parsed = parseLayerOptions(c.arguments);
@@ -42,7 +50,10 @@ TEST(LayerOptions, UsageNamesOnlyWhatMeansSomethingHere) {
     const std::string usage = layerUsage();
     EXPECT_NE(usage.find("--detail"), std::string::npos);
     EXPECT_NE(usage.find("--delay"), std::string::npos);
-    EXPECT_NE(usage.find("--fps"), std::string::npos);
+    for (const char* option : {"--fps", "--no-fps", "--help", "--version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(usage.find("--display"), std::string::npos);
     EXPECT_EQ(usage.find("--root"), std::string::npos);
     EXPECT_EQ(usage.find("--window-id"), std::string::npos);
 }

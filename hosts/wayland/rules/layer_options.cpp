@@ -11,7 +11,8 @@ const char* const layerAbout =
     "      timeout 900 'swaymsg \"output * power off\"' \\\n"
     "        resume 'swaymsg \"output * power on\"' \\\n"
     "      before-sleep 'swaylock -f'\n"
-    "  (hypridle, river, KDE Plasma: see the manual page)\n";
+    "  (hypridle, river, KDE Plasma: see the manual page), on the Wayland display\n"
+    "  that $WAYLAND_DISPLAY names (wayland-0 unless set)\n";
 
 bool refuseXWindow(const std::string&, std::string& error) {
     error = "--root and --window-id name X windows; on Wayland every output gets a surface of "
@@ -19,7 +20,13 @@ bool refuseXWindow(const std::string&, std::string& error) {
     return false;
 }
 
-// The X hack's window options are known here only to be refused: none is in --help.
+bool refuseXDisplay(const std::string&, std::string& error) {
+    error = "--display names an X display; gyrolith-wayland draws on the Wayland display that "
+            "$WAYLAND_DISPLAY names (try --help)";
+    return false;
+}
+
+// The X hack's window and display options are known here only to be refused: none is in --help.
 Program layerProgram(bool& daemonize) {
     const auto background = [&daemonize](const std::string&, std::string&) {
         daemonize = true;
@@ -33,7 +40,8 @@ Program layerProgram(bool& daemonize) {
                      background},
                     {"f", nullptr, nullptr, background},
                     {"root", nullptr, nullptr, refuseXWindow},
-                    {"window-id", "ID", nullptr, refuseXWindow}}};
+                    {"window-id", "ID", nullptr, refuseXWindow},
+                    {"display", "NAME", nullptr, refuseXDisplay}}};
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The Wayland program's command line: the options every Linux program takes; what names an X
-// window is refused with a word on why.
+// window or display is refused with a word on why.
 #pragma once
 #include <string>
 #include <vector>

@@ -26,6 +26,16 @@ Program hackProgram(HackOptions& options) {
                             options.hasWindowId = true;
                             return true;
                         }},
+                       {"display", "NAME", "the X display to draw on (default $DISPLAY)",
+                        [&options](const std::string& value, std::string& error) {
+                            if (value.empty()) {
+                                error = "--display takes an X display name such as :0, not \"\"";
+                                return false;
+                            }
+                            options.hasDisplay = true;
+                            options.display = value;
+                            return true;
+                        }},
                    }};
 }
 

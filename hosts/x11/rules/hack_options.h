@@ -1,5 +1,6 @@
 // The X11 hack's command line: the options every Linux program takes, and the X windows it may
-// be told to draw in (--root, --window-id), as XScreenSaver and its settings pass them.
+// be told to draw in (--root, --window-id), as XScreenSaver and its settings pass them, and the
+// X display (-display), as every X program takes it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,6 +13,8 @@ struct HackOptions {
     bool root = false; // draw on the daemon's window, else the root
     bool hasWindowId = false;
     std::uint64_t windowId = 0; // --window-id, which wins over --root
+    bool hasDisplay = false;
+    std::string display; // else $DISPLAY
 };
 
 struct ParsedHackOptions {

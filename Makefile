@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: help deps package-deps dsc build native linux win32 win64 test test-fresh scripts unit gl counts fuzz resources wine hack wayland package installer reproducible run run-linux install uninstall deb msi bench soak format clean
+.PHONY: help deps package-deps dsc build native linux win32 win64 test test-fresh scripts unit gl counts fuzz resources wine hack wayland wayland13 package installer reproducible run run-linux install uninstall deb msi bench soak format clean
 
 # One line a command, as the README's "Build, run, test" block has them.
 define HELP
@@ -28,7 +28,8 @@ make fuzz         # a short libFuzzer run of the command-line grammar
 make resources    # each .scr's kind, imports, pictures, dialog, versions and copyright line
 make wine         # both .scr end to end under Wine on Xvfb, each in fresh prefixes under build/
 make hack         # the Linux hack under a real xscreensaver daemon, in windows, its refusals
-make wayland      # gyrolith-wayland under a headless sway: pictures, input, idle start, outputs
+make wayland      # gyrolith-wayland under a headless sway: pictures, scales, input, idle line, outputs
+make wayland13    # the same on Debian 13's sway 1.10 and labwc 0.8, in a root under build/deps (root)
 make package      # both .deb and the .dsc under lintian, their files, licences, changelog, make install
 make installer    # both .msi's checks, and their life cycle under Wine on a fresh prefix each
 make native       # the native build: tests, tools (build/native)
@@ -55,6 +56,7 @@ help:
 deps:
 	@bash scripts/deps.sh
 	@bash scripts/fetch_sources.sh
+	@bash scripts/debian13_root.sh
 
 build: deps native linux win32 win64 msi
 
@@ -75,7 +77,7 @@ win64:
 	@cmake --preset win64 >/dev/null
 	@cmake --build --preset win64 -j$(JOBS)
 
-test: build scripts unit gl counts fuzz resources wine hack wayland package installer
+test: build scripts unit gl counts fuzz resources wine hack wayland wayland13 package installer
 
 # make test of the committed HEAD in a fresh Debian 12 root, as CI runs it.
 test-fresh:
@@ -113,6 +115,9 @@ hack:
 
 wayland:
 	@bash tests/wayland/run.sh
+
+wayland13:
+	@bash tests/wayland/debian13.sh
 
 # The .deb as lintian sees it, the licence notices, make install's part in it.
 package: deps linux

@@ -22,7 +22,7 @@ packages=(
   xscreensaver-gl
   git lintian msitools wixl gcab faketime debhelper build-essential
   pkg-config libwayland-dev libwayland-bin wayland-protocols libegl-dev libegl-mesa0
-  sway swayidle grim wtype weston
+  sway swayidle grim wtype weston mmdebstrap mount
 )
 
 if [ $only_package = 1 ]; then

@@ -24,7 +24,7 @@ if(GYROLITH_X11)
   list(APPEND unit_libraries gyrolith_x11_rules)
 endif()
 if(GYROLITH_WAYLAND)
-  list(APPEND unit_sources tests/unit/layer_options_test.cpp)
+  list(APPEND unit_sources tests/unit/layer_options_test.cpp tests/unit/wayland_rules_test.cpp)
   list(APPEND unit_libraries gyrolith_wayland_rules)
 endif()
 # Tests, tools and measuring builds see the whole tree; the libraries only each other's

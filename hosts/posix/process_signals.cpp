@@ -125,6 +125,13 @@ bool prepareProcess() {
     return pipe2(signals.wakePipe, O_CLOEXEC | O_NONBLOCK) == 0;
 }
 
+void renewAfterFork() {
+    sigevent expiry{};
+    expiry.sigev_notify = SIGEV_SIGNAL;
+    expiry.sigev_signo = SIGALRM;
+    signals.endTimerMade = timer_create(CLOCK_MONOTONIC, &expiry, &signals.endTimer) == 0;
+}
+
 int endSignal() {
     return signals.endRequested;
 }

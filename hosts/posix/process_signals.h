@@ -10,6 +10,9 @@
 // /dev/null. False when that cannot be done.
 bool prepareProcess();
 
+// In a child after fork(), which inherits no timer: the end signals' timer of its own.
+void renewAfterFork();
+
 // The signal that asked for the end, 0 while none has.
 int endSignal();
 

@@ -7,6 +7,7 @@
 #include "hosts/wayland/layer_shell_protocol.h"
 #include "hosts/wayland/output_timing.h"
 #include "platform/clock.h"
+#include "hosts/wayland/surface_scale.h"
 #include "platform/gl.h"
 
 namespace {
@@ -16,6 +17,14 @@ void fail(WaylandHost& host, const char* what) {
     host.failed = true;
 }
 
+void onFrameDone(void* data, wl_callback* callback, std::uint32_t);
+const wl_callback_listener frameListener = {onFrameDone};
+
+void askFrame(WaylandScreen& screen) {
+    screen.frame = wl_surface_frame(screen.surface);
+    wl_callback_add_listener(screen.frame, &frameListener, &screen);
+}
+
 // The first configure makes what draws; a later one is a new size.
 bool startScreen(WaylandHost& host, WaylandScreen& screen) {
     screen.eglWindow = wl_egl_window_create(screen.surface, screen.loop.width, screen.loop.height);
@@ -23,12 +32,21 @@ bool startScreen(WaylandHost& host, WaylandScreen& screen) {
         fail(host, "cannot make an OpenGL context for an output");
         return false;
     }
-    if (!startSaverRun(screen.run, host.settings, screen.loop.width, screen.loop.height)) {
-        fail(host, "cannot load the pictures as textures");
-        return false;
+    if (screen.fractional != nullptr && screen.preferredScale == 0) {
+        // The scale comes once the surface is shown: a blank buffer shows it.
+        screen.awaitingScale = true;
+        glViewport(0, 0, screen.loop.width, screen.loop.height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        askFrame(screen);
+        if (eglSwapBuffers(host.egl, screen.eglSurface) != EGL_TRUE) {
+            fail(host, "cannot show a frame (eglSwapBuffers failed)");
+            return false;
+        }
+        screen.shown = true;
+        return true;
     }
-    screen.loop.run = &screen.run;
-    return true;
+    return startScreenScene(host, screen);
 }
 
 void onConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
@@ -39,28 +57,43 @@ void onConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
     if (width == 0 || height == 0 || host.failed) {
         return;
     }
-    const int newWidth = static_cast<int>(width);
-    const int newHeight = static_cast<int>(height);
-    if (screen.loop.run == nullptr) {
-        screen.loop.width = newWidth;
-        screen.loop.height = newHeight;
+    screen.everConfigured = true;
+    screen.logicalWidth = static_cast<int>(width);
+    screen.logicalHeight = static_cast<int>(height);
+    const bool first = screen.eglWindow == nullptr;
+    applyScale(host, screen);
+    if (first) {
         startScreen(host, screen);
-    } else if (newWidth != screen.loop.width || newHeight != screen.loop.height) {
-        screen.loop.width = newWidth;
-        screen.loop.height = newHeight;
-        wl_egl_window_resize(screen.eglWindow, newWidth, newHeight, 0, 0);
-        makeScreenCurrent(host, screen);
-        resizeSaverRun(screen.run, newWidth, newHeight);
     }
 }
 
-// The compositor took the surface away (its output went): nothing is drawn there any more.
+void onCoverSync(void* data, wl_callback* callback, std::uint32_t) {
+    auto& screen = *static_cast<WaylandScreen*>(data);
+    wl_callback_destroy(callback);
+    screen.coverSync = nullptr;
+    // Still here: its output stays, and takes a surface again.
+    if (screen.layer == nullptr && screen.host->ready && !screen.host->failed) {
+        coverOutput(*screen.host, screen);
+    }
+}
+
+const wl_callback_listener coverSyncListener = {onCoverSync};
+
+// The compositor took the surface away. Its output may be going (its global's removal then
+// follows and ends the screen) or may stay: it is covered again once the events sent before
+// now are read, and, when a surface was closed before its first configure, at the output's
+// next done instead, so that an output that takes no surface for now is not asked in a loop.
 void onClosed(void* data, zwlr_layer_surface_v1*) {
     auto& screen = *static_cast<WaylandScreen*>(data);
-    wl_output* output = screen.output;
-    screen.output = nullptr; // kept: its global's removal releases it
-    destroyScreen(*screen.host, screen);
-    screen.output = output;
+    WaylandHost& host = *screen.host;
+    const bool configured = screen.everConfigured;
+    releaseSurface(host, screen);
+    if (!configured) {
+        screen.coverAtDone = true;
+        return;
+    }
+    screen.coverSync = wl_display_sync(host.display);
+    wl_callback_add_listener(screen.coverSync, &coverSyncListener, &screen);
 }
 
 const zwlr_layer_surface_v1_listener layerListener = {onConfigure, onClosed};
@@ -71,14 +104,30 @@ void onFrameDone(void* data, wl_callback* callback, std::uint32_t) {
     screen.frame = nullptr;
     // The compositor asks for the next frame as a refresh begins: the cadence's phase.
     frameShownAt(screen.loop.pace, monotonicMicroseconds());
+    // The blank buffer was shown and no scale was said: the output's whole scale stands.
+    if (screen.awaitingScale) {
+        startScreenScene(*screen.host, screen);
+    }
 }
-
-const wl_callback_listener frameListener = {onFrameDone};
 
 } // namespace
 
+bool startScreenScene(WaylandHost& host, WaylandScreen& screen) {
+    screen.awaitingScale = false;
+    makeScreenCurrent(host, screen);
+    if (!startSaverRun(screen.run, host.settings, screen.loop.width, screen.loop.height)) {
+        fail(host, "cannot load the pictures as textures");
+        return false;
+    }
+    screen.loop.run = &screen.run;
+    screen.loop.pace = FramePace{};
+    return true;
+}
+
 void coverOutput(WaylandHost& host, WaylandScreen& screen) {
+    screen.everConfigured = false;
     screen.surface = wl_compositor_create_surface(host.compositor);
+    watchSurfaceScale(host, screen);
     screen.layer =
         zwlr_layer_shell_v1_get_layer_surface(host.layerShell, screen.surface, screen.output,
                                               ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "gyrolith");
@@ -103,8 +152,7 @@ void makeScreenCurrent(WaylandHost& host, WaylandScreen& screen) {
 
 bool presentScreen(WaylandHost& host, WaylandScreen& screen) {
     // Asked before the swap's commit, so that it belongs to this frame.
-    screen.frame = wl_surface_frame(screen.surface);
-    wl_callback_add_listener(screen.frame, &frameListener, &screen);
+    askFrame(screen);
     askPresentationFeedback(host, screen);
     if (eglSwapBuffers(host.egl, screen.eglSurface) != EGL_TRUE) {
         // A lost connection is said by the next read; anything else is this failure.
@@ -113,10 +161,11 @@ bool presentScreen(WaylandHost& host, WaylandScreen& screen) {
         }
         return false;
     }
+    screen.shown = true;
     return true;
 }
 
-void destroyScreen(WaylandHost& host, WaylandScreen& screen) {
+void releaseSurface(WaylandHost& host, WaylandScreen& screen) {
     if (screen.context != EGL_NO_CONTEXT) {
         eglMakeCurrent(host.egl, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(host.egl, screen.context);
@@ -135,19 +184,36 @@ void destroyScreen(WaylandHost& host, WaylandScreen& screen) {
         screen.frame = nullptr;
     }
     dropPresentationFeedback(screen);
+    forgetSurfaceScale(screen);
     if (screen.layer != nullptr) {
         zwlr_layer_surface_v1_destroy(screen.layer);
         screen.layer = nullptr;
     }
     if (screen.surface != nullptr) {
+        if (host.pointerSurface == screen.surface) {
+            // Nothing moved: the pointer's entering the next surface is a first one.
+            host.pointerSurface = nullptr;
+            pointerSurfaceGone(host.pointerWatch);
+        }
         wl_surface_destroy(screen.surface);
         screen.surface = nullptr;
-    }
-    if (screen.output != nullptr) {
-        wl_output_destroy(screen.output);
-        screen.output = nullptr;
     }
     // Nothing left to draw with: the run's lists went with the context, and the run with them.
     screen.loop.run = nullptr;
     screen.run = SaverRun{};
+    screen.awaitingScale = false;
+    screen.shown = false;
+}
+
+void destroyScreen(WaylandHost& host, WaylandScreen& screen) {
+    releaseSurface(host, screen);
+    if (screen.coverSync != nullptr) {
+        wl_callback_destroy(screen.coverSync);
+        screen.coverSync = nullptr;
+    }
+    screen.coverAtDone = false;
+    if (screen.output != nullptr) {
+        wl_output_destroy(screen.output);
+        screen.output = nullptr;
+    }
 }

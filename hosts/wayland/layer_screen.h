@@ -18,5 +18,12 @@ void makeScreenCurrent(WaylandHost& host, WaylandScreen& screen);
 // Shows the frame just drawn and asks for the next frame callback. False once the run must end.
 bool presentScreen(WaylandHost& host, WaylandScreen& screen);
 
-// Everything of the screen, its output included; its run's lists go with its context.
+// The scene's start on a screen whose context is made, at its buffer size. False, having said
+// why, when it cannot start.
+bool startScreenScene(WaylandHost& host, WaylandScreen& screen);
+
+// The surface and all that draws on it, the output kept; its run's lists go with its context.
+void releaseSurface(WaylandHost& host, WaylandScreen& screen);
+
+// Everything of the screen, its output included.
 void destroyScreen(WaylandHost& host, WaylandScreen& screen);

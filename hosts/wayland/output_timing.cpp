@@ -14,24 +14,6 @@ void takeRefresh(WaylandScreen& screen, std::uint64_t millihertz) {
     }
 }
 
-void onGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                std::int32_t, const char*, const char*, std::int32_t) {}
-
-void onMode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int32_t,
-            std::int32_t refresh) {
-    auto& screen = *static_cast<WaylandScreen*>(data);
-    // The presented frames' refresh, once known, is the truer one.
-    if ((flags & WL_OUTPUT_MODE_CURRENT) != 0 && !screen.refreshFromPresentation && refresh > 0) {
-        takeRefresh(screen, static_cast<std::uint64_t>(refresh));
-    }
-}
-
-void onDone(void*, wl_output*) {}
-void onScale(void*, wl_output*, std::int32_t) {}
-void onText(void*, wl_output*, const char*) {} // name and description, of version 4 only
-
-const wl_output_listener outputListener = {onGeometry, onMode, onDone, onScale, onText, onText};
-
 void onSyncOutput(void*, struct wp_presentation_feedback*, wl_output*) {}
 
 void onPresented(void* data, struct wp_presentation_feedback* feedback, std::uint32_t,
@@ -66,8 +48,14 @@ void bindPresentation(WaylandHost& host, wl_registry* registry, std::uint32_t na
         wl_registry_bind(registry, name, &wp_presentation_interface, 1));
 }
 
-void watchOutput(WaylandScreen& screen) {
-    wl_output_add_listener(screen.output, &outputListener, &screen);
+void takeOutputMode(WaylandScreen& screen, std::uint32_t flags, std::int32_t refresh) {
+    // The presented frames' refresh, once known, is the truer one.
+    if ((flags & WL_OUTPUT_MODE_CURRENT) != 0 && !screen.refreshFromPresentation && refresh > 0) {
+        takeRefresh(screen, static_cast<std::uint64_t>(refresh));
+    }
+}
+
+void timeFramesByDisplay(WaylandScreen& screen) {
     // Woken by the output's frame callbacks: a frame may come a little before its moment.
     screen.loop.wokenByDisplay = true;
 }

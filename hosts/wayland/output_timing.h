@@ -10,8 +10,11 @@
 // Binds the compositor's wp_presentation global.
 void bindPresentation(WaylandHost& host, wl_registry* registry, std::uint32_t name);
 
-// Follows the screen's output: its current mode's refresh goes to the screen's loop.
-void watchOutput(WaylandScreen& screen);
+// An output's mode event: the current mode's refresh goes to the screen's loop.
+void takeOutputMode(WaylandScreen& screen, std::uint32_t flags, std::int32_t refresh);
+
+// The screen's frames come as its output's frame callbacks wake the host.
+void timeFramesByDisplay(WaylandScreen& screen);
 
 // Before the commit of a frame: asks how it is shown, where the compositor can tell.
 void askPresentationFeedback(WaylandHost& host, WaylandScreen& screen);

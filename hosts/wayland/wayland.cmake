@@ -27,18 +27,24 @@ gyrolith_wayland_protocol(wlr-layer-shell-unstable-v1
 gyrolith_wayland_protocol(xdg-shell ${wayland_protocols}/stable/xdg-shell/xdg-shell.xml)
 gyrolith_wayland_protocol(presentation-time
   ${wayland_protocols}/stable/presentation-time/presentation-time.xml)
+gyrolith_wayland_protocol(viewporter ${wayland_protocols}/stable/viewporter/viewporter.xml)
+gyrolith_wayland_protocol(fractional-scale-v1
+  ${wayland_protocols}/staging/fractional-scale/fractional-scale-v1.xml)
 
 set(wayland_dir ${CMAKE_SOURCE_DIR}/hosts/wayland)
-add_library(gyrolith_wayland_rules STATIC ${wayland_dir}/rules/layer_options.cpp)
+add_library(gyrolith_wayland_rules STATIC ${wayland_dir}/rules/layer_options.cpp
+            ${wayland_dir}/rules/buffer_size.cpp ${wayland_dir}/rules/pointer_rule.cpp)
 target_link_libraries(gyrolith_wayland_rules PUBLIC gyrolith_hosts_common)
-gyrolith_public_headers(gyrolith_wayland_rules hosts/wayland/rules/layer_options.h)
+gyrolith_public_headers(gyrolith_wayland_rules hosts/wayland/rules/layer_options.h
+                        hosts/wayland/rules/buffer_size.h hosts/wayland/rules/pointer_rule.h)
 
 # The host but its entry. It shares the hack's process and signals (hosts/posix) and its
 # options and frame-rate overlay (hosts/common), none of which needs X.
 add_library(gyrolith_wayland_host STATIC ${wayland_dir}/egl_display.cpp ${wayland_dir}/layer_run.cpp
             ${wayland_dir}/layer_screen.cpp ${wayland_dir}/output_timing.cpp
-            ${wayland_dir}/wl_connection.cpp ${wayland_dir}/wl_input.cpp
-            ${wlr-layer-shell-unstable-v1_sources} ${xdg-shell_sources} ${presentation-time_sources})
+            ${wayland_dir}/surface_scale.cpp ${wayland_dir}/wl_connection.cpp ${wayland_dir}/wl_input.cpp
+            ${wlr-layer-shell-unstable-v1_sources} ${xdg-shell_sources} ${viewporter_sources}
+            ${fractional-scale-v1_sources} ${presentation-time_sources})
 target_include_directories(gyrolith_wayland_host PRIVATE ${protocol_dir})
 target_link_libraries(gyrolith_wayland_host PUBLIC gyrolith_wayland_rules gyrolith_posix_host
                       gyrolith_hosts_common

@@ -14,11 +14,16 @@
 #include "core/render/saver_run.h"
 #include "core/session.h"
 #include "hosts/common/frame_loop.h"
+#include "hosts/wayland/rules/pointer_rule.h"
 
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
 struct wp_presentation;
 struct wp_presentation_feedback;
+struct wp_viewporter;
+struct wp_viewport;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
 struct WaylandHost;
 
 // One output and what covers it.
@@ -31,13 +36,33 @@ struct WaylandScreen {
     wl_egl_window* eglWindow = nullptr;
     EGLSurface eglSurface = EGL_NO_SURFACE;
     EGLContext context = EGL_NO_CONTEXT;
-    wl_callback* frame = nullptr; // the compositor's ask for the next frame, while it is awaited
+    wl_callback* frame = nullptr;    // the compositor's ask for the next frame, while it is awaited
+    wp_viewport* viewport = nullptr; // with fractional scales: shows the buffer
+    wp_fractional_scale_v1* fractional = nullptr; // the compositor's preferred scale for it
+    int logicalWidth = 0; // the surface's size as configured; the buffer's is the loop's
+    int logicalHeight = 0;
+    int bufferScale = 1;              // as last set on the surface
+    int outputScale = 1;              // the output's whole scale, as of its last done
+    wl_output* entered = nullptr;     // the output the surface is on, as its enter says
+    int pendingOutputScale = 1;       // said by the output, until its done
+    std::uint32_t preferredScale = 0; // 120ths, from wp_fractional_scale_v1; 0: none yet
+    // With fractional scales the compositor says the surface's scale once it is shown: a
+    // blank buffer shows it first, and the scene starts at the scale said (or, said nothing,
+    // once that buffer's frame callback comes).
+    bool awaitingScale = false;
+    // Closed by the compositor while its output stays: covered anew once the events sent
+    // before it are read (coverSync), so that an output on its way out is not covered again;
+    // closed again before a configure, at the output's next done instead.
+    wl_callback* coverSync = nullptr;
+    bool coverAtDone = false;
+    bool everConfigured = false; // this surface, since coverOutput
+    bool shown = false;          // a buffer of this surface's was committed
     // How a frame was shown, while awaited; once one said the refresh, the mode's is not taken.
     struct wp_presentation_feedback* feedback = nullptr;
     bool refreshFromPresentation = false;
     SaverRun run;
-    // The output as the loop sees it: its size, and the run once the first configure has made
-    // its context and scene (null before: nothing to draw yet).
+    // The output as the loop sees it: its size in pixels (the buffer's), and the run once the
+    // first configure has made its context and scene (null before: nothing to draw yet).
     LoopScreen loop;
 };
 
@@ -50,17 +75,21 @@ struct WaylandHost {
     wl_seat* seat = nullptr;
     wl_keyboard* keyboard = nullptr;
     wl_pointer* pointer = nullptr;
+    wl_touch* touch = nullptr;
+    wp_viewporter* viewporter = nullptr;
+    wp_fractional_scale_manager_v1* fractionalScale = nullptr;
     EGLDisplay egl = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     bool ready = false; // the globals are known and EGL is up: outputs get their surfaces
     std::vector<std::unique_ptr<WaylandScreen>> screens;
     // Every output's run starts with these, one seed for all: each shows the same scene.
     RunSettings settings;
-    // The pointer's place on the surface it entered; a motion elsewhere ends the run.
-    bool pointerInside = false;
-    wl_fixed_t pointerX = 0;
-    wl_fixed_t pointerY = 0;
-    bool inputEnds = false; // a key, a button, the wheel or a motion
-    bool failed = false;    // a step failed and said so: status 1
-    bool lost = false;      // the connection is gone: status 1
+    // Where the pointer entered and whether it left since (rules/pointer_rule.h).
+    PointerWatch pointerWatch;
+    wl_surface* pointerSurface = nullptr;
+    bool inputEnds = false; // a key, a button, the wheel, a motion or a touch
+    // -f: written to (one byte) and closed once every output shows a buffer; -1 without -f.
+    int coveredDescriptor = -1;
+    bool failed = false; // a step failed and said so: status 1
+    bool lost = false;   // the connection is gone: status 1
 };

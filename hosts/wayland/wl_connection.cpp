@@ -3,13 +3,18 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <fractional-scale-v1-client-protocol.h>
+#include <viewporter-client-protocol.h>
+
 #include "hosts/wayland/egl_display.h"
+#include "hosts/wayland/surface_scale.h"
 #include "hosts/wayland/layer_shell_protocol.h"
 #include "hosts/wayland/layer_screen.h"
 #include "hosts/wayland/output_timing.h"
@@ -30,6 +35,12 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
         // Version 1 has the exclusive keyboard already; nothing later is needed.
         host.layerShell = static_cast<zwlr_layer_shell_v1*>(
             wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
+    } else if (kind == wp_viewporter_interface.name) {
+        host.viewporter = static_cast<wp_viewporter*>(
+            wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+    } else if (kind == wp_fractional_scale_manager_v1_interface.name) {
+        host.fractionalScale = static_cast<wp_fractional_scale_manager_v1*>(
+            wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
     } else if (kind == wl_seat_interface.name && host.seat == nullptr) {
         host.seat = static_cast<wl_seat*>(
             wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
@@ -43,8 +54,9 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
         screen->output = static_cast<wl_output*>(
             wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 3u)));
         WaylandScreen& added = *screen;
-        watchOutput(added);
+        timeFramesByDisplay(added);
         host.screens.push_back(std::move(screen));
+        watchOutput(host, added);
         if (host.ready) {
             coverOutput(host, added);
         }
@@ -80,6 +92,46 @@ bool lostConnection(WaylandHost& host) {
     return false;
 }
 
+// How long the compositor may take to answer at the start.
+constexpr std::uint64_t firstAnswerMicroseconds = 10000000;
+
+void onSyncDone(void* data, wl_callback*, std::uint32_t) {
+    *static_cast<bool*>(data) = true;
+}
+const wl_callback_listener syncListener = {onSyncDone};
+
+// A roundtrip that waits at most `microseconds` for the answer; false, having said why, when
+// none came, the connection was lost or an end signal came.
+bool answeredWithin(WaylandHost& host, std::uint64_t microseconds) {
+    bool done = false;
+    wl_callback* sync = wl_display_sync(host.display);
+    wl_callback_add_listener(sync, &syncListener, &done);
+    // The system's clock, whatever clock the scene runs on.
+    const auto realNow = [] {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    };
+    const std::uint64_t deadline = realNow() + microseconds;
+    while (!done && !host.lost && endSignal() == 0) {
+        const std::uint64_t now = realNow();
+        if (now >= deadline) {
+            break;
+        }
+        takeWaylandEvents(host, deadline - now);
+    }
+    wl_callback_destroy(sync);
+    if (done) {
+        return true;
+    }
+    if (!host.lost && endSignal() == 0) {
+        std::fprintf(stderr,
+                     "gyrolith-wayland: the Wayland display does not answer (waited %llu s)\n",
+                     static_cast<unsigned long long>(microseconds / 1000000u));
+    }
+    return false;
+}
+
 } // namespace
 
 bool openConnection(WaylandHost& host) {
@@ -98,9 +150,12 @@ bool openConnection(WaylandHost& host) {
     }
     host.registry = wl_display_get_registry(host.display);
     wl_registry_add_listener(host.registry, &registryListener, &host);
-    // The globals, then what binding them sent back (the seat's abilities).
-    if (wl_display_roundtrip(host.display) < 0 || wl_display_roundtrip(host.display) < 0) {
-        return lostConnection(host);
+    // The globals, then what binding them sent back (the seat's abilities, the outputs'
+    // scales), each within a bound: a socket that takes the connection and never answers
+    // must not keep the saver waiting for ever.
+    if (!answeredWithin(host, firstAnswerMicroseconds) ||
+        !answeredWithin(host, firstAnswerMicroseconds)) {
+        return false;
     }
     if (host.compositor == nullptr) {
         std::fputs("gyrolith-wayland: the compositor offers no wl_compositor of version 4\n",
@@ -168,6 +223,12 @@ void closeConnection(WaylandHost& host) {
     forgetSeat(host);
     endEgl(host);
     releasePresentation(host);
+    if (host.fractionalScale != nullptr) {
+        wp_fractional_scale_manager_v1_destroy(host.fractionalScale);
+    }
+    if (host.viewporter != nullptr) {
+        wp_viewporter_destroy(host.viewporter);
+    }
     if (host.layerShell != nullptr) {
         zwlr_layer_shell_v1_destroy(host.layerShell);
     }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "hosts/wayland/rules/pointer_rule.h"
+
 namespace {
 
 void onKeymap(void*, wl_keyboard*, std::uint32_t, int descriptor, std::uint32_t) {
@@ -23,22 +25,30 @@ void onRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 const wl_keyboard_listener keyboardListener = {onKeymap, onKeyboardEnter, onKeyboardLeave,
                                                onKey,    onModifiers,     onRepeatInfo};
 
-void onPointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface*,
+void onPointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface,
                     wl_fixed_t x, wl_fixed_t y) {
     auto& host = *static_cast<WaylandHost*>(data);
-    host.pointerInside = true;
-    host.pointerX = x;
-    host.pointerY = y;
+    host.pointerSurface = surface;
+    if (pointerEntered(host.pointerWatch, x, y)) {
+        host.inputEnds = true;
+    }
     // No cursor over the scene.
     wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
 }
-void onPointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
-    static_cast<WaylandHost*>(data)->pointerInside = false;
+void onPointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
+    auto& host = *static_cast<WaylandHost*>(data);
+    host.pointerSurface = nullptr;
+    if (surface == nullptr) {
+        // A surface of ours already destroyed (replaced, or gone with its output): the pointer
+        // did not move.
+        pointerSurfaceGone(host.pointerWatch);
+    } else {
+        pointerLeft(host.pointerWatch);
+    }
 }
 void onMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
     auto& host = *static_cast<WaylandHost*>(data);
-    // A compositor may repeat the entering place as a motion; only a move ends the run.
-    if (!host.pointerInside || x != host.pointerX || y != host.pointerY) {
+    if (pointerMoved(host.pointerWatch, x, y)) {
         host.inputEnds = true;
     }
 }
@@ -79,6 +89,27 @@ wl_pointer_listener makePointerListener() {
 }
 const wl_pointer_listener pointerListener = makePointerListener();
 
+void onTouchDown(void* data, wl_touch*, std::uint32_t, std::uint32_t, wl_surface*, std::int32_t,
+                 wl_fixed_t, wl_fixed_t) {
+    static_cast<WaylandHost*>(data)->inputEnds = true;
+}
+void onTouchUp(void*, wl_touch*, std::uint32_t, std::uint32_t, std::int32_t) {}
+void onTouchMotion(void*, wl_touch*, std::uint32_t, std::int32_t, wl_fixed_t, wl_fixed_t) {}
+void onTouchFrame(void*, wl_touch*) {}
+void onTouchCancel(void*, wl_touch*) {}
+
+// Bound at version 5, like the pointer; set by name as the pointer's is.
+wl_touch_listener makeTouchListener() {
+    wl_touch_listener listener{};
+    listener.down = onTouchDown;
+    listener.up = onTouchUp;
+    listener.motion = onTouchMotion;
+    listener.frame = onTouchFrame;
+    listener.cancel = onTouchCancel;
+    return listener;
+}
+const wl_touch_listener touchListener = makeTouchListener();
+
 void onCapabilities(void* data, wl_seat* seat, std::uint32_t abilities) {
     auto& host = *static_cast<WaylandHost*>(data);
     const bool keyboard = (abilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
@@ -96,7 +127,16 @@ void onCapabilities(void* data, wl_seat* seat, std::uint32_t abilities) {
     } else if (!pointer && host.pointer != nullptr) {
         wl_pointer_destroy(host.pointer);
         host.pointer = nullptr;
-        host.pointerInside = false;
+        host.pointerSurface = nullptr;
+        pointerSurfaceGone(host.pointerWatch);
+    }
+    const bool touch = (abilities & WL_SEAT_CAPABILITY_TOUCH) != 0;
+    if (touch && host.touch == nullptr) {
+        host.touch = wl_seat_get_touch(seat);
+        wl_touch_add_listener(host.touch, &touchListener, &host);
+    } else if (!touch && host.touch != nullptr) {
+        wl_touch_destroy(host.touch);
+        host.touch = nullptr;
     }
 }
 void onSeatName(void*, wl_seat*, const char*) {}
@@ -117,6 +157,10 @@ void forgetSeat(WaylandHost& host) {
     if (host.pointer != nullptr) {
         wl_pointer_destroy(host.pointer);
         host.pointer = nullptr;
+    }
+    if (host.touch != nullptr) {
+        wl_touch_destroy(host.touch);
+        host.touch = nullptr;
     }
     if (host.seat != nullptr) {
         wl_seat_destroy(host.seat);

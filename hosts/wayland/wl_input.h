@@ -1,5 +1,6 @@
-// The seat's keyboard and pointer: a key, a button, the wheel or a pointer motion ends the run;
-// the pointer entering a surface (as one is mapped under it) does not.
+// The seat's keyboard, pointer and touch: a key, a button, the wheel, a pointer motion, a touch
+// down or the pointer entering a surface again after it left one ends the run; its first
+// entering (as a surface is mapped under it) does not (rules/pointer_rule.h).
 #pragma once
 
 #include "hosts/wayland/wayland_host.h"

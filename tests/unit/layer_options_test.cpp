@@ -57,3 +57,21 @@ TEST(LayerOptions, UsageNamesOnlyWhatMeansSomethingHere) {
     EXPECT_EQ(usage.find("--root"), std::string::npos);
     EXPECT_EQ(usage.find("--window-id"), std::string::npos);
 }
+
+TEST(LayerOptions, DaemonizeIsTheWaylandProgramsOwnAnywhereInTheLine) {
+    for (const std::vector<std::string>& given :
+         {std::vector<std::string>{"-f"}, {"--daemonize", "--fps"}, {"--detail", "low", "--f"}}) {
+        bool daemonize = false;
+        const ParsedOptions parsed = parseLayerOptions(given, daemonize);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        EXPECT_TRUE(daemonize) << given[0];
+    }
+    bool daemonize = true;
+    EXPECT_TRUE(parseLayerOptions({"--fps"}, daemonize).ok);
+    EXPECT_FALSE(daemonize);
+    EXPECT_NE(layerUsage().find("'gyrolith-wayland -f'"), std::string::npos);
+    EXPECT_NE(layerUsage().find("--daemonize"), std::string::npos);
+    // The shared messages still name what is wrong, -f or not.
+    EXPECT_EQ(parseLayerOptions({"-f", "--detail", "huge"}).error,
+              "--detail takes low, middle or high, not \"huge\"");
+}

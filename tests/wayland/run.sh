@@ -2,12 +2,19 @@
 # The Wayland host's test layer: the shipped build/linux/gyrolith-wayland and its test builds
 # under headless sway (as nobody when the tests run as root), weston's headless compositor and
 # swayidle, each output's picture against the X11 hack's on Xvfb. Needs `make build` first;
-# works without a terminal and as root.
+# works without a terminal and as root. tests/wayland/debian13.sh runs it again on Debian 13's
+# compositors (GYROLITH_DEBIAN=13).
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/../.." && pwd)
 
-for tool in sway swaymsg swayidle weston grim wtype Xvfb import convert setpriv python3; do
+# In the Debian 13 root (tests/wayland/debian13.sh) labwc stands where weston does here.
+if [ "${GYROLITH_DEBIAN:-12}" = 13 ]; then
+  compositors="labwc wlr-randr"
+else
+  compositors="weston"
+fi
+for tool in sway swaymsg swayidle $compositors grim wtype Xvfb import convert setpriv python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "wayland tests: $tool is missing; run make deps" >&2
     exit 1

@@ -23,8 +23,16 @@ SHIPPED = os.path.join(TOP, "build", "linux", "gyrolith-wayland")
 FIXED = os.path.join(TOP, "build", "native", "gyrolith_wayland_fixed_clock")
 FIXED_X11 = os.path.join(TOP, "build", "native", "gyrolith_x11_fixed_clock")
 POINTER = os.path.join(TOP, "build", "native", "virtual_pointer")
-PICTURES = os.path.join(TOP, "build", "wayland-tests")
+# This run's pictures, apart from any other run's beside it (the Debian 13 layer's, say); kept
+# when a case fails, for a look.
+os.makedirs(os.path.join(TOP, "build", "wayland-tests"), exist_ok=True)
+PICTURES = tempfile.mkdtemp(prefix="debian" + os.environ.get("GYROLITH_DEBIAN", "12") + "-",
+                            dir=os.path.join(TOP, "build", "wayland-tests"))
 NOBODY = 65534
+# The Debian release whose compositors run the cases: 12 here, 13 in tests/wayland/debian13.sh's
+# root, with the programs as Debian 12 built them.
+DEBIAN = os.environ.get("GYROLITH_DEBIAN", "12")
+README = os.path.join(TOP, "README.md")
 
 # Generous limits for a loaded machine; every wait polls and ends as soon as it can.
 DEADLINE = 60.0
@@ -88,16 +96,25 @@ class Program:
 
     def frames(self):
         """Frames shown so far: each comes with its buffer attached."""
-        return self.count(r"-> wl_surface@\d+\.attach\(wl_buffer")
+        return self.count(r"-> wl_surface[@#]\d+\.attach\(wl_buffer")
 
     def wait_log(self, pattern, what, at_least=1):
-        poll(lambda: self.count(pattern) >= at_least or self.process.poll() is not None, what)
+        try:
+            poll(lambda: self.count(pattern) >= at_least or self.process.poll() is not None,
+                 what)
+        except AssertionError as failed:
+            raise AssertionError(f"{failed}; its log ends:\n{self.tail()}") from None
         if self.count(pattern) < at_least:
             raise AssertionError(f"ended ({self.process.returncode}) before {what}:\n"
                                  + self.tail())
 
     def wait_frames(self, count, what):
-        self.wait_log(r"-> wl_surface@\d+\.attach\(wl_buffer", what, count)
+        self.wait_log(r"-> wl_surface[@#]\d+\.attach\(wl_buffer", what, count)
+
+    def frames_counted(self):
+        """Frames the fixed-clock build says it has shown, all its outputs together."""
+        found = re.findall(r"fixed clock: frames (\d+)", self.log())
+        return int(found[-1]) if found else 0
 
     def wait_end(self, what, timeout=DEADLINE):
         try:
@@ -140,13 +157,20 @@ class Compositor:
         os.chown(self.runtime, NOBODY, NOBODY)
         self.log_path = os.path.join(self.folder, "compositor.log")
         env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": self.runtime, "HOME": self.folder}
-        if self.kind != "weston":
+        if self.kind == "labwc":
+            env.update(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
+                       WLR_RENDERER="pixman", WLR_HEADLESS_OUTPUTS=str(len(self.outputs)))
+            config = os.path.join(self.folder, "labwc")
+            os.mkdir(config)
+            os.chmod(config, 0o755)
+            command = ["labwc", "-C", config]
+        elif self.kind != "weston":
             config = os.path.join(self.folder, "config")
             with open(config, "w") as f:
                 x = 0
-                for index, (width, height) in enumerate(self.outputs):
+                for index, (width, height, extra) in enumerate(self.output_rows()):
                     f.write(f"output HEADLESS-{index + 1} resolution {width}x{height} "
-                            f"position {x} 0\n")
+                            f"position {x} 0 {extra}\n")
                     x += width
             os.chmod(config, 0o644)
             env.update(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
@@ -161,7 +185,19 @@ class Compositor:
                 command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         try:
             self.display = poll(self.socket_name, f"{self.kind}'s socket")
-            if self.kind != "weston":
+            if self.kind == "labwc":
+                names = [f"HEADLESS-{i + 1}" for i in range(len(self.outputs))]
+                poll(lambda: set(names) <= set(self.randr_outputs() or {}), "labwc's outputs")
+                x = 0
+                for name, (width, height, extra) in zip(names, self.output_rows()):
+                    # Placed in a row from the left, as the sway configuration places them.
+                    subprocess.run(["wlr-randr", "--output", name, "--custom-mode",
+                                    f"{width}x{height}", "--pos", f"{x},0"] + extra.split(),
+                                   env=self.env(), check=True, capture_output=True,
+                                   timeout=DEADLINE)
+                    x += width
+                poll(self.outputs_ready, "labwc's output in its mode")
+            elif self.kind != "weston":
                 self.ipc = poll(lambda: self.entry("sway-ipc."), "sway's IPC socket")
                 for _ in self.outputs[1:]:
                     self.swaymsg("create_output")
@@ -172,6 +208,18 @@ class Compositor:
             self.__exit__(None, None, None)
             raise
         return self
+
+    def output_rows(self):
+        """(width, height, what else the configuration says of it) for each output."""
+        return [tuple(o) if len(o) == 3 else (o[0], o[1], "") for o in self.outputs]
+
+    def randr_outputs(self):
+        """labwc's outputs as wlr-randr reports them, or None while it does not answer."""
+        result = subprocess.run(["wlr-randr", "--json"], env=self.env(), capture_output=True,
+                                text=True, timeout=DEADLINE)
+        if result.returncode != 0:
+            return None
+        return {o["name"]: o for o in json.loads(result.stdout) if o.get("enabled")}
 
     def entry(self, prefix, besides=()):
         names = [n for n in os.listdir(self.runtime) if n.startswith(prefix) and
@@ -232,7 +280,7 @@ class Compositor:
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.display,
                    LP_NUM_THREADS="2")
         env.pop("DISPLAY", None)
-        if self.kind != "weston":
+        if self.kind not in ("weston", "labwc"):
             env["SWAYSOCK"] = self.ipc
         env.update(extra)
         return env
@@ -243,13 +291,42 @@ class Compositor:
         return json.loads(out)
 
     def output_modes(self):
+        if self.kind == "labwc":
+            modes = {}
+            for name, o in (self.randr_outputs() or {}).items():
+                current = [m for m in o["modes"] if m.get("current")]
+                if current:
+                    modes[name] = (current[0]["width"], current[0]["height"])
+            return modes
         return {o["name"]: (o["current_mode"]["width"], o["current_mode"]["height"])
                 for o in self.swaymsg("-t", "get_outputs") if o["active"]}
+
+    def pixel_sizes(self):
+        """Each output's size in pixels as a screenshot has it: its mode, turned with it."""
+        if self.kind == "labwc":
+            turns = {n: o.get("transform", "normal") for n, o in self.randr_outputs().items()}
+        else:
+            turns = {o["name"]: o.get("transform", "normal")
+                     for o in self.swaymsg("-t", "get_outputs") if o["active"]}
+        sizes = {}
+        for name, (width, height) in self.output_modes().items():
+            if turns.get(name) in ("90", "270", "flipped-90", "flipped-270"):
+                width, height = height, width
+            sizes[name] = (width, height)
+        return sizes
+
+    def set_output(self, name, *settings):
+        """An output's scale or transform changed while it runs."""
+        if self.kind == "labwc":
+            subprocess.run(["wlr-randr", "--output", name] + list(settings), env=self.env(),
+                           check=True, capture_output=True, timeout=DEADLINE)
+        else:
+            self.swaymsg("output", name, *[s.lstrip("-") for s in settings])
 
     def outputs_ready(self):
         if self.kind == "nested" and hasattr(self, "outer"):
             return "WL-1" in (self.answering_modes() or {})
-        wanted = {f"HEADLESS-{i + 1}": size for i, size in enumerate(self.outputs)}
+        wanted = {f"HEADLESS-{i + 1}": (w, h) for i, (w, h, _) in enumerate(self.output_rows())}
         return self.answering_modes() == wanted
 
     def answering_modes(self):
@@ -323,19 +400,29 @@ class Xvfb:
 _x11_frames = {}
 
 
-def x11_frame(width, height, milliseconds):
-    """The X11 hack's first frame at that size and moment, as a PNG path (made once)."""
-    key = (width, height, milliseconds)
+def x11_frame(width, height, milliseconds, frames=1):
+    """The X11 hack's frame number `frames` at that size and moment, as a PNG path (made once).
+    Later frames than the first are those a Wayland run drew anew on the same moment after a
+    size change."""
+    key = (width, height, milliseconds, frames)
     if key in _x11_frames:
         return _x11_frames[key]
     os.makedirs(PICTURES, exist_ok=True)
-    path = os.path.join(PICTURES, f"x11-{width}x{height}-{milliseconds}.png")
+    path = os.path.join(PICTURES, f"x11-{width}x{height}-{milliseconds}-{frames}.png")
     with Xvfb(width, height) as server:
         env = dict(os.environ, DISPLAY=server.display, LP_NUM_THREADS="2",
                    GYROLITH_TEST_MILLISECONDS=str(milliseconds), **SANITIZER_ENV)
+        if frames > 1:
+            env["GYROLITH_TEST_FRAMES"] = str(frames)
         env.pop("XSCREENSAVER_WINDOW", None)
-        hack = subprocess.Popen([FIXED_X11, "--root"], env=env, stdin=subprocess.DEVNULL)
+        hack = subprocess.Popen([FIXED_X11, "--root"], env=env, stdin=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
         try:
+            if frames > 1:
+                # It holds frame `frames` once it has said so.
+                poll(lambda: f"fixed clock: frames {frames}" in hack.stderr.readline(),
+                     f"the X11 hack's frame {frames}", interval=0)
+
             def drawn():
                 # The clock stands still: the first frame is the only one, and no frame of
                 # the scene is of one colour.
@@ -346,18 +433,21 @@ def x11_frame(width, height, milliseconds):
             poll(drawn, "the X11 hack's first frame")
         finally:
             hack.terminate()
-            hack.wait()
+            hack.communicate()
     _x11_frames[key] = path
     return path
 
 
 def wait_same_picture(compositor, output, expected_png, name):
-    """Polls the output's picture until it equals the X11 frame byte for byte."""
-    expected = raw_rgb(expected_png)
+    """Polls the output's picture until it equals the X11 frame byte for byte; expected_png may
+    be a function that names the frame to equal as things stand."""
     path = os.path.join(PICTURES, f"wayland-{name}-{output}.png")
     state = {}
 
     def same():
+        png = expected_png() if callable(expected_png) else expected_png
+        expected = raw_rgb(png)
+        state["expected"] = expected
         if not compositor.grim(output, path):
             return False
         state["got"] = raw_rgb(path)
@@ -366,6 +456,7 @@ def wait_same_picture(compositor, output, expected_png, name):
         poll(same, f"{output}'s picture to equal the X11 frame", interval=0.2)
     except AssertionError:
         got = state.get("got", b"")
+        expected = state.get("expected", b"")
         differing = sum(1 for a, b in zip(got, expected) if a != b)
         raise AssertionError(f"{output}: {differing} of {len(expected)} bytes differ "
                              f"(sizes {len(got)}, {len(expected)}); see {path}") from None
@@ -396,13 +487,26 @@ def type_key_until_end(compositor, program):
 
 # The cases. Each takes a running compositor made as its row says.
 
-def case_pictures(compositor, milliseconds):
+def counted_frame(program, width, height, milliseconds):
+    """The X11 frame that a one-output run's picture must equal now: as many frames on."""
+    return lambda: x11_frame(width, height, milliseconds, max(1, program.frames_counted()))
+
+
+def case_pictures(compositor, milliseconds, besides=()):
+    """Each output at its pixel size (its mode at its scale and transform) equals the X11
+    hack's frame of that size; those `besides` are not compared."""
     program = compositor.start(FIXED, GYROLITH_TEST_MILLISECONDS=str(milliseconds))
     shots = []
-    for output, (width, height) in sorted(compositor.output_modes().items()):
-        expected = x11_frame(width, height, milliseconds)
-        shots.append((expected, wait_same_picture(compositor, output, expected,
-                                                  f"{milliseconds}")))
+    sizes = compositor.pixel_sizes()
+    for output, (width, height) in sorted(sizes.items()):
+        if output in besides:
+            continue
+        if len(sizes) == 1:
+            expected = counted_frame(program, width, height, milliseconds)
+        else:
+            expected = x11_frame(width, height, milliseconds)
+        shot = wait_same_picture(compositor, output, expected, f"{milliseconds}")
+        shots.append((expected, shot))
     levels = [mean_level(raw_rgb(path)) for _, path in shots]
     if milliseconds == DAY_MS:
         assert min(levels) > 128, f"not a day: mean levels {levels}"
@@ -417,24 +521,40 @@ def case_key_ends_it(compositor):
     program.wait_frames(1, "the first frame")
     status = type_key_until_end(compositor, program)
     assert status == 0, f"a key ended it with status {status}:\n{program.tail()}"
-    assert program.count(r"wl_keyboard@\d+\.key\(") >= 1, "no key event reached it"
+    assert program.count(r"wl_keyboard[@#]\d+\.key\(") >= 1, "no key event reached it"
 
 
 def case_pointer(compositor, command):
     """The pointer over the output before the start: its entering alone keeps it running,
-    then `command` ends it with status 0."""
+    then `command` ends it with status 0. Sway 1.10 sends no entering to a surface mapped under
+    a pointer at rest: the first motion there only enters (at the place it moved to), and the
+    command is offered again until it ends the run."""
     pointer = compositor.helper([POINTER])
     assert pointer.stdout.readline().strip() == "ok", "the virtual pointer did not start"
-    pointer.stdin.write("move 5000 5000\n")
+    # Off the layout's centre, where a compositor may have its cursor already: a move it sees.
+    pointer.stdin.write("move 3000 7000\n")
     pointer.stdin.flush()
     assert pointer.stdout.readline().strip() == "ok"
     program = compositor.start(SHIPPED)
-    program.wait_log(r"wl_pointer@\d+\.enter\(", "the pointer entering its surface")
-    wait_keeps_running(program, "the pointer entering")
-    pointer.stdin.write(command + "\n")
-    pointer.stdin.flush()
-    status = program.wait_end(f"the pointer's {command}")
+    entered = r"wl_pointer[@#]\d+\.enter\("
+    program.wait_frames(1, "the first frame")
+    wait_keeps_running(program, "its surface mapped under the pointer")
+    entered_at_map = program.count(entered) > 0
+    deadline = time.monotonic() + DEADLINE
+    while True:
+        pointer.stdin.write(command + "\n")
+        pointer.stdin.flush()
+        assert pointer.stdout.readline().strip() == "ok"
+        try:
+            status = program.process.wait(5 if not entered_at_map else DEADLINE)
+            break
+        except subprocess.TimeoutExpired:
+            assert not entered_at_map, f"the pointer's {command} did not end it"
+            assert program.count(entered) > 0, f"the pointer's {command} did not even enter"
+            assert time.monotonic() < deadline, f"the pointer's {command}s did not end it"
     assert status == 0, f"{command} ended it with status {status}:\n{program.tail()}"
+    if DEBIAN == "12":
+        assert entered_at_map, "sway 1.7 sent no entering at the map"
 
 
 def idle_daemon(compositor, timeout_s):
@@ -454,7 +574,7 @@ def idle_daemon(compositor, timeout_s):
 
     def registered():
         with open(log, "rb") as f:
-            return b"get_idle_timeout" in f.read()
+            return b".get_idle" in f.read()
     poll(registered, "swayidle's idle timeout registered")
     # The timeout counts from the request, which was sent before it was logged.
     return daemon, marker
@@ -496,12 +616,12 @@ def case_outputs_come_and_go(compositor):
     program.wait_frames(2, "a frame on the created output")
     width, height = compositor.output_modes()["WL-2"]
     wait_same_picture(compositor, "WL-2", x11_frame(width, height, NIGHT_MS), "created")
-    removed = program.count(r"wl_registry@\d+\.global_remove\(")
+    removed = program.count(r"wl_registry[@#]\d+\.global_remove\(")
     compositor.outer_swaymsg('[title="wlroots - WL-1"]', "kill")
     poll(lambda: list(compositor.output_modes()) == ["WL-2"], "the first output's removal")
-    program.wait_log(r"wl_registry@\d+\.global_remove\(", "its output's removal told to it",
+    program.wait_log(r"wl_registry[@#]\d+\.global_remove\(", "its output's removal told to it",
                      removed + 1)
-    program.wait_log(r"-> zwlr_layer_surface_v1@\d+\.destroy\(", "its surface there destroyed")
+    program.wait_log(r"-> zwlr_layer_surface_v1[@#]\d+\.destroy\(", "its surface there destroyed")
     # The clock stands still: the run goes on drawing nothing new, and a key still ends it.
     assert program.running(), "an output's removal ended it:\n" + program.tail()
     status = type_key_until_end(compositor, program)
@@ -568,11 +688,11 @@ def shown_times(program):
     pending = set()
     shown = []
     for line in program.log().splitlines():
-        asked = re.search(r"-> wl_surface@\d+\.frame\(new id wl_callback@(\d+)\)", line)
+        asked = re.search(r"-> wl_surface[@#]\d+\.frame\(new id wl_callback[@#](\d+)\)", line)
         if asked:
             pending.add(asked.group(1))
             continue
-        done = re.search(r"wl_callback@(\d+)\.done\((\d+)\)", line)
+        done = re.search(r"wl_callback[@#](\d+)\.done\((\d+)\)", line)
         if done and done.group(1) in pending:
             pending.discard(done.group(1))
             shown.append(int(done.group(2)) / 1000.0)
@@ -622,25 +742,312 @@ def case_signal(compositor, number, frames=3):
     assert status == -number, f"status {status}, not killed by signal {number}"
 
 
+def case_scale_changes(compositor, milliseconds, settings, told):
+    """The output's scale (or transform) changed while it runs: the protocol log shows the new
+    buffer asked for (`told`), and the picture equals the X11 frame at the output's new pixel
+    size, as many frames on as it drew."""
+    program = compositor.start(FIXED, GYROLITH_TEST_MILLISECONDS=str(milliseconds))
+    (output, (width, height)), = compositor.pixel_sizes().items()
+    wait_same_picture(compositor, output, counted_frame(program, width, height, milliseconds),
+                      f"before-{milliseconds}")
+    compositor.set_output(output, *settings)
+    program.wait_log(told, f"the new buffer after {' '.join(settings)}")
+    (output, (width, height)), = compositor.pixel_sizes().items()
+    shot = wait_same_picture(compositor, output,
+                             counted_frame(program, width, height, milliseconds),
+                             f"after-{milliseconds}")
+    assert program.running(), "ended by the change"
+    assert (mean_level(raw_rgb(shot)) > 128) == (milliseconds == DAY_MS), "day and night mixed"
+
+
+def stand_in(compositor, name):
+    """A script that notes the time it ran at in a file of its name."""
+    path = os.path.join(compositor.folder, name)
+    with open(path + ".sh", "w") as f:
+        f.write(f"#!/bin/sh\ndate +%s.%N > {path}.tmp && mv {path}.tmp {path}\n")
+    os.chmod(path + ".sh", 0o755)
+    return path
+
+
+def readme_idle_line():
+    """The swayidle line the README gives for sway, its continued lines joined."""
+    with open(README) as f:
+        text = f.read()
+    found = re.search(r"```\n(exec swayidle .*?)\n```", text, re.S)
+    assert found, "no swayidle line in the README"
+    return found.group(1).replace("\\\n", " ")[len("exec "):]
+
+
+def saver_processes(compositor):
+    """Our saver's processes on this compositor (the -f child lives on after its parent)."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            exe = os.readlink(f"/proc/{pid}/exe")
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environ = f.read().split(b"\0")
+        except OSError:
+            continue
+        if exe == os.path.realpath(SHIPPED) and \
+                f"XDG_RUNTIME_DIR={compositor.runtime}".encode() in environ:
+            found.append(int(pid))
+    return found
+
+
+def case_idle_recipe(compositor):
+    """The README's own line, its times cut to seconds, a lock and a power-off stand-in in it:
+    each fires at its time while the saver runs (it returned once it covered the output), and a
+    key then ends the saver."""
+    lock, power = stand_in(compositor, "lock"), stand_in(compositor, "power-off")
+    line = readme_idle_line()
+    for long, short in (("300", "2"), ("600", "4"), ("900", "6")):
+        line = line.replace(f"timeout {long} ", f"timeout {short} ")
+    line = line.replace("'gyrolith-wayland -f'",
+                        f"'{SHIPPED} -f >{compositor.folder}/saver.log 2>&1'")
+    line = line.replace("'swaylock -f'", f"'{lock}.sh'")
+    line = re.sub(r"'swaymsg \"output \* power off\"'", f"'{power}.sh'", line)
+    assert lock + ".sh" in line and power + ".sh" in line and SHIPPED in line, line
+    log = os.path.join(compositor.folder, "swayidle.log")
+    with open(log, "wb") as out:
+        daemon = subprocess.Popen(["sh", "-c", line],
+                                  env=dict(compositor.env(), WAYLAND_DEBUG="1"),
+                                  stdin=subprocess.DEVNULL, stdout=out, stderr=out)
+    compositor.helpers.append(daemon)
+
+    def registered():
+        with open(log, "rb") as f:
+            return f.read().count(b"get_idle") >= 3
+    poll(registered, "swayidle's three timeouts registered")
+    registered_by = time.time()
+    saver = poll(lambda: saver_processes(compositor), "the saver started by the idle daemon")
+    for path, at in ((lock, 4.0), (power, 6.0)):
+        poll(lambda: os.path.exists(path), f"{os.path.basename(path)} to fire")
+        with open(path) as f:
+            fired = float(f.read()) - registered_by
+        # Its timeout counts from the request, sent before the log showed it; a second more
+        # for a slow start of the stand-in on a busy machine.
+        assert at - 1.0 <= fired <= at + 3.0, f"{path} fired after {fired:.2f} s, not {at}"
+        assert saver_processes(compositor), f"the saver ended before {path} fired"
+    deadline = time.monotonic() + DEADLINE
+    while saver_processes(compositor):
+        subprocess.run(["wtype", "-s", "300", "-k", "space"], env=compositor.env(),
+                       capture_output=True, timeout=DEADLINE)
+        try:
+            poll(lambda: not saver_processes(compositor), "the saver's end", timeout=5)
+        except AssertionError:
+            assert time.monotonic() < deadline, "a typed key did not end the saver"
+    with open(os.path.join(compositor.folder, "saver.log"), "rb") as f:
+        said = f.read().decode("utf-8", "replace")
+    assert "gyrolith-wayland:" not in said, said
+    del saver
+
+
+def case_absolute_pointer(compositor):
+    """An absolute pointer at rest over the first output, then jumping to the second: its
+    first entry keeps it running, the entry after leaving ends it."""
+    pointer = compositor.helper([POINTER])
+    assert pointer.stdout.readline().strip() == "ok", "the virtual pointer did not start"
+    pointer.stdin.write("move 2500 5000\n")
+    pointer.stdin.flush()
+    assert pointer.stdout.readline().strip() == "ok"
+    program = compositor.start(SHIPPED)
+    program.wait_log(r"wl_pointer[@#]\d+\.enter\(", "the pointer entering its surface")
+    wait_keeps_running(program, "the pointer entering")
+    pointer.stdin.write("move 7500 5000\n")
+    pointer.stdin.flush()
+    status = program.wait_end("the pointer's jump to the other output")
+    assert status == 0, f"status {status}:\n{program.tail()}"
+    assert program.count(r"wl_pointer[@#]\d+\.leave\(") >= 1, "no leave reached it"
+
+
+def case_silent_socket(compositor):
+    """A socket that takes the connection and never answers: the end in bounded time, with
+    the message and status 1."""
+    import socket
+    path = os.path.join(compositor.runtime, "wayland-silent")
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    server.bind(path)
+    server.listen(1)
+    try:
+        began = time.monotonic()
+        program = Program(compositor.env(WAYLAND_DISPLAY=path), os.path.join(
+            compositor.folder, "silent.log"), [SHIPPED])
+        compositor.programs.append(program)
+        status = program.wait_end("the silent socket")
+        took = time.monotonic() - began
+    finally:
+        server.close()
+    assert status == 1, f"status {status}, not 1"
+    assert program.messages()[-1:] == [
+        "gyrolith-wayland: the Wayland display does not answer (waited 10 s)"], program.messages()
+    assert took >= 9.5, f"gave up after {took:.1f} s"
+
+
+def case_output_disabled(compositor):
+    """An output disabled while it runs loses its surface (sway 1.10 removes its global), and
+    enabled again is covered again with a fresh run; the run goes on throughout. (Debian 12's
+    headless sway disables no output.)"""
+    program = compositor.start(FIXED, GYROLITH_TEST_MILLISECONDS=str(NIGHT_MS))
+    # The second output: a compositor may keep its last output on.
+    output = "HEADLESS-2"
+    width, height = compositor.pixel_sizes()[output]
+    wait_same_picture(compositor, output, x11_frame(width, height, NIGHT_MS), "unclosed")
+    asked = r"-> zwlr_layer_shell_v1[@#]\d+\.get_layer_surface\("
+    compositor.swaymsg("output", output, "disable")
+    program.wait_log(r"zwlr_layer_surface_v1[@#]\d+\.closed\(|wl_registry[@#]\d+\.global_remove\(",
+                     "its surface closed or its output removed")
+    assert program.running(), "the closed surface ended it:\n" + program.tail()
+    compositor.swaymsg("output", output, "enable")
+    program.wait_log(asked, "a new layer surface for the output", 2)
+    # A fresh run on the same seed and moment: the first frame again.
+    wait_same_picture(compositor, output, x11_frame(width, height, NIGHT_MS), "covered-again")
+    assert program.running(), "ended after covering again:\n" + program.tail()
+
+
+class ClosingProxy:
+    """A socket between the saver and the compositor that passes everything both ways,
+    descriptors included, and on ask sends the saver a layer surface's `closed` event, as a
+    compositor does that takes a surface away while its output stays (no compositor here can
+    be asked to)."""
+
+    def __init__(self, compositor):
+        import socket
+        import threading
+        self.socket = socket
+        self.path = os.path.join(compositor.runtime, "wayland-proxy")
+        self.upstream = os.path.join(compositor.runtime, compositor.display)
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        self.listener.listen(1)
+        self.to_close = []
+        self.lock = threading.Lock()
+        self.ends = []
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def close_surface(self, object_id):
+        with self.lock:
+            self.to_close.append(object_id)
+
+    def serve(self):
+        import struct
+        import threading
+        socket = self.socket
+        client, _ = self.listener.accept()
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        server.connect(self.upstream)
+        self.ends = [client, server]
+
+        def upward():
+            try:
+                while True:
+                    data, fds, _, _ = socket.recv_fds(client, 65536, 28)
+                    if not data:
+                        break
+                    socket.send_fds(server, [data], fds)
+                    for fd in fds:
+                        os.close(fd)
+            except OSError:
+                pass
+            server.close()
+        threading.Thread(target=upward, daemon=True).start()
+        pending = b""
+        import select
+        try:
+            while True:
+                ready, _, _ = select.select([server], [], [], 0.05)
+                if ready:
+                    data, fds, _, _ = socket.recv_fds(server, 65536, 28)
+                    if not data:
+                        break
+                    pending += data
+                    whole = 0
+                    while len(pending) - whole >= 8:
+                        size = struct.unpack_from("<I", pending, whole + 4)[0] >> 16
+                        if len(pending) - whole < size:
+                            break
+                        whole += size
+                    if whole or fds:
+                        socket.send_fds(client, [pending[:whole]], fds) if fds else \
+                            client.sendall(pending[:whole])
+                        pending = pending[whole:]
+                    for fd in fds:
+                        os.close(fd)
+                with self.lock:
+                    if pending or not self.to_close:
+                        continue
+                    object_id = self.to_close.pop(0)
+                # zwlr_layer_surface_v1's event 1, closed, of no arguments.
+                client.sendall(struct.pack("<II", object_id, (8 << 16) | 1))
+        except OSError:
+            pass
+        client.close()
+
+    def stop(self):
+        for end in self.ends:
+            try:
+                end.shutdown(self.socket.SHUT_RDWR)
+            except OSError:
+                pass
+        self.listener.close()
+        self.thread.join(DEADLINE)
+
+
+def case_closed_surface(compositor):
+    """The compositor closes the saver's surface while its output stays: a new surface covers
+    the output, with a fresh run (its first frame again), and the run goes on."""
+    proxy = ClosingProxy(compositor)
+    try:
+        program = compositor.start(FIXED, GYROLITH_TEST_MILLISECONDS=str(NIGHT_MS),
+                                   WAYLAND_DISPLAY=proxy.path)
+        (output, (width, height)), = compositor.pixel_sizes().items()
+        expected = x11_frame(width, height, NIGHT_MS)
+        wait_same_picture(compositor, output, expected, "unclosed")
+        asked = r"-> zwlr_layer_shell_v1[@#]\d+\.get_layer_surface\(new id " \
+                r"zwlr_layer_surface_v1[@#](\d+)"
+        first, = re.findall(asked, program.log())
+        shown = program.frames_counted()
+        proxy.close_surface(int(first))
+        program.wait_log(r"zwlr_layer_surface_v1[@#]\d+\.closed\(", "the closed event")
+        program.wait_log(asked, "a new layer surface for the output", 2)
+        program.wait_log(r"fixed clock: frames \d+", "a frame on the new surface", shown + 1)
+        wait_same_picture(compositor, output, expected, "covered-again")
+        assert program.running(), "ended after covering again:\n" + program.tail()
+        status = type_key_until_end(compositor, program)
+        assert status == 0, f"a key after the new surface ended it with status {status}"
+    finally:
+        proxy.stop()
+
+
 HEADLESS = ((640, 480),)
 TWO = ((640, 480), (800, 600))
+HIDPI = ((640, 480, "scale 2"),)
+TURNED = ((640, 480, "transform 90"),)
+FULL_HD = ((1920, 1080),)
 CASES = [
     # name, compositor (outputs or "weston"), the case and its arguments
     ("one output's picture by night", HEADLESS, case_pictures, (NIGHT_MS,)),
     ("two outputs' pictures by day", TWO, case_pictures, (DAY_MS,)),
+    ("an output turned 90 degrees", TURNED, case_pictures, (DAY_MS,)),
     ("a typed key ends it", HEADLESS, case_key_ends_it, ()),
     ("a pointer motion ends it, its entering does not", HEADLESS, case_pointer, ("nudge",)),
     ("a click ends it, the entering does not", HEADLESS, case_pointer, ("click",)),
-    ("the wheel ends it, the entering does not", HEADLESS, case_pointer, ("wheel",)),
+    # Sway 1.10 gives a wheel turned over a surface mapped under the resting pointer to no
+    # one (no entering, no axis): Debian 13 turns it under labwc.
+    ("the wheel ends it, the entering does not", "labwc" if DEBIAN == "13" else HEADLESS,
+     case_pointer, ("wheel",)),
+    ("an absolute pointer's jump to another output ends it", TWO, case_absolute_pointer, ()),
     ("swayidle starts it after its timeout", HEADLESS, case_idle_daemon_starts_it, ()),
     ("a seat cursor move postpones the start", HEADLESS, case_cursor_move_postpones_it, ()),
+    ("the README's idle line: saver, lock and power-off each on time", HEADLESS,
+     case_idle_recipe, ()),
     ("outputs created and removed while it runs", "nested", case_outputs_come_and_go, ()),
+    ("a surface closed while its output stays is replaced", HEADLESS, case_closed_surface, ()),
     ("a hidden output gets no frame", "nested", case_hidden_output_draws_nothing, ()),
-    ("weston: the compositor offers no layer-shell", "weston", case_refusal,
-     ({}, "the compositor offers no layer-shell")),
     ("no WAYLAND_DISPLAY", HEADLESS, case_refusal,
      ({"WAYLAND_DISPLAY": None, "XDG_RUNTIME_DIR": "/nonexistent"},
       "cannot connect to the Wayland display")),
+    ("a socket that never answers", HEADLESS, case_silent_socket, ()),
     ("no desktop OpenGL through EGL", HEADLESS, case_refusal,
      ({"__EGL_VENDOR_LIBRARY_FILENAMES": "/nonexistent.json"},
       "cannot use OpenGL through EGL")),
@@ -654,29 +1061,75 @@ CASES = [
     ("75 Hz: 75 frames a second", ((800, 600),), case_cadence, (75, (), 1)),
     ("144 Hz with a delay of 20 ms: 48 frames a second", ((800, 600),), case_cadence,
      (144, ("--delay", "20000"), 3)),
+    ("-f: a failed start still says why, with status 1", HEADLESS, case_refusal,
+     ({"__EGL_VENDOR_LIBRARY_FILENAMES": "/nonexistent.json"},
+      "cannot use OpenGL through EGL", ("-f",))),
     ("a bad option: the hack's message", HEADLESS, case_refusal,
      ({}, '--detail takes low, middle or high, not "huge"', ("--detail", "huge"))),
 ]
+# Debian 12's sway 1.7 offers no fractional scale: the whole buffer scale.
+DEBIAN12_CASES = [
+    ("scale 2 by night", HIDPI, case_pictures, (NIGHT_MS,)),
+    ("scale 2 by day", HIDPI, case_pictures, (DAY_MS,)),
+    ("scale 1 to 2 while it runs, by day", HEADLESS, case_scale_changes,
+     (DAY_MS, ("scale", "2"), r"wl_surface[@#]\d+\.set_buffer_scale\(2\)")),
+    ("scale 2 to 1 while it runs, by night", HIDPI, case_scale_changes,
+     (NIGHT_MS, ("scale", "1"), r"wl_surface[@#]\d+\.set_buffer_scale\(1\)")),
+    ("weston: the compositor offers no layer-shell", "weston", case_refusal,
+     ({}, "the compositor offers no layer-shell")),
+]
+# Debian 13's sway 1.10 and labwc 0.8: fractional scales through the viewport.
+DEBIAN13_CASES = [
+    ("an output disabled and enabled again is covered again", TWO, case_output_disabled, ()),
+    ("scale 1.5 by night", ((1920, 1080, "scale 1.5"),), case_pictures, (NIGHT_MS,)),
+    ("scale 1.25 by day", ((1920, 1080, "scale 1.25"),), case_pictures, (DAY_MS,)),
+    ("scale 1.5 to 1.25 while it runs, by night", ((1920, 1080, "scale 1.5"),),
+     case_scale_changes, (NIGHT_MS, ("scale", "1.25"),
+                          r"wp_viewport[@#]\d+\.set_destination\(1536, 864\)")),
+    ("scale 1 to 1.5 while it runs, by day", FULL_HD, case_scale_changes,
+     (DAY_MS, ("scale", "1.5"), r"wp_viewport[@#]\d+\.set_destination\(1280, 720\)")),
+    ("transform 90 while it runs", HEADLESS, case_scale_changes,
+     (DAY_MS, ("transform", "90"), r"wp_viewport[@#]\d+\.set_destination\(480, 640\)")),
+    # labwc draws its cursor at (100, 100) of the layout, where no pointer entered the saver's
+    # surface to hide it: the pictures are of the output beside that one.
+    ("labwc: a picture by day", ("labwc", ((320, 240), (640, 480))), case_pictures,
+     (DAY_MS, ("HEADLESS-1",))),
+    ("labwc: scale 1.5 by night", ("labwc", ((320, 240), (1920, 1080, "--scale 1.5"))),
+     case_pictures, (NIGHT_MS, ("HEADLESS-1",))),
+    ("labwc: a typed key ends it", "labwc", case_key_ends_it, ()),
+    ("labwc: the pointer's entering keeps it, a motion ends it", "labwc", case_pointer,
+     ("nudge",)),
+]
+CASES += DEBIAN13_CASES if DEBIAN == "13" else DEBIAN12_CASES
 
 
 class WaylandHostTest(unittest.TestCase):
     def test_cases(self):
         only = os.environ.get("WAYLAND_CASES")
         times = []
+        failed = []
         for name, outputs, case, arguments in CASES:
             if only and not re.search(only, name):
                 continue
             with self.subTest(name):
+                failed.append(name)
                 began = time.monotonic()
                 if isinstance(outputs, str):
                     compositor = Compositor(kind=outputs)
+                elif isinstance(outputs[0], str):
+                    compositor = Compositor(outputs[1], kind=outputs[0])
                 else:
                     compositor = Compositor(outputs)
                 with compositor:
                     case(compositor, *arguments)
                 times.append((name, time.monotonic() - began))
+                failed.pop()
         for name, seconds in times:
             print(f"  {seconds:6.2f} s  {name}")
+        if failed:
+            print(f"  the pictures are in {PICTURES}")
+        else:
+            shutil.rmtree(PICTURES, ignore_errors=True)
 
 
 if __name__ == "__main__":

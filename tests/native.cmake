@@ -105,7 +105,22 @@ if(GYROLITH_WAYLAND)
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   endif()
 endif()
-foreach(layer hack wayland)
+# The instruction counts of the native frame against their goals (valgrind; its own optimised
+# build under build/bench/native).
+if(GLUT_LIBRARY)
+  add_test(NAME counts COMMAND bash ${CMAKE_SOURCE_DIR}/tests/counts/run.sh
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endif()
+if(GYROLITH_X11 AND GYROLITH_WAYLAND AND Python3_FOUND)
+  # The Wayland layer again under Debian 13's compositors, in the root make deps keeps.
+  add_test(NAME wayland13 COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wayland/debian13.sh
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  # The Debian packages under lintian and dpkg.
+  add_test(NAME package COMMAND ${Python3_EXECUTABLE} -m unittest -v test_package
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/package)
+  set_tests_properties(package PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
+endif()
+foreach(layer hack wayland wayland13 package)
   if(TEST ${layer})
     set_tests_properties(${layer} PROPERTIES LABELS end-to-end)
   endif()

@@ -584,6 +584,27 @@ bool commandMessage(const std::vector<std::string>& args, bool post) {
     return succeed();
 }
 
+// Sends `message` to `window` with an lParam that points at a copy of `bytes` in the started
+// program's memory, as the system's own messages of this kind point into the receiver's; emits
+// the result. `what` names the data in the error line.
+bool sendWithChildData(HWND window, UINT message, WPARAM wParam, const void* bytes,
+                       std::size_t size, const char* what) {
+    void* remote =
+        VirtualAllocEx(child.hProcess, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote == nullptr || !WriteProcessMemory(child.hProcess, remote, bytes, size, nullptr)) {
+        return fail("cannot write the %s into the program, error %lu", what, GetLastError());
+    }
+    DWORD_PTR result = 0;
+    const BOOL sent = SendMessageTimeoutA(window, message, wParam, reinterpret_cast<LPARAM>(remote),
+                                          SMTO_ABORTIFHUNG, 5000, &result);
+    VirtualFreeEx(child.hProcess, remote, 0, MEM_RELEASE);
+    if (!sent) {
+        return fail("SendMessageTimeoutA failed with error %lu", GetLastError());
+    }
+    emit("result value=%lu", static_cast<unsigned long>(result));
+    return succeed();
+}
+
 // display-state HWND DATA: the notification Windows sends when the display goes off (0), comes
 // on (1) or dims (2): WM_POWERBROADCAST with PBT_POWERSETTINGCHANGE, its setting written into
 // the started program's memory, where the message's pointer must lead.
@@ -603,22 +624,8 @@ bool commandDisplayState(const std::vector<std::string>& args) {
     } change{{0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}},
              sizeof(DWORD),
              static_cast<DWORD>(data)};
-    void* remote = VirtualAllocEx(child.hProcess, nullptr, sizeof change, MEM_COMMIT | MEM_RESERVE,
-                                  PAGE_READWRITE);
-    if (remote == nullptr ||
-        !WriteProcessMemory(child.hProcess, remote, &change, sizeof change, nullptr)) {
-        return fail("cannot write the setting into the program, error %lu", GetLastError());
-    }
-    DWORD_PTR result = 0;
-    const BOOL sent =
-        SendMessageTimeoutA(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
-                            reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &result);
-    VirtualFreeEx(child.hProcess, remote, 0, MEM_RELEASE);
-    if (!sent) {
-        return fail("SendMessageTimeoutA failed with error %lu", GetLastError());
-    }
-    emit("result value=%lu", static_cast<unsigned long>(result));
-    return succeed();
+    return sendWithChildData(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, &change,
+                             sizeof change, "setting");
 }
 
 // parent-open [WIDTH HEIGHT]: an overlapped window with a frame, so that its outer and client
@@ -987,22 +994,8 @@ bool commandDpiChanged(const std::vector<std::string>& args) {
         return fail("no program started");
     }
     const RECT suggested{edges[0], edges[1], edges[2], edges[3]};
-    void* remote = VirtualAllocEx(child.hProcess, nullptr, sizeof suggested,
-                                  MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    if (remote == nullptr ||
-        !WriteProcessMemory(child.hProcess, remote, &suggested, sizeof suggested, nullptr)) {
-        return fail("cannot write the rectangle into the program, error %lu", GetLastError());
-    }
-    DWORD_PTR result = 0;
-    const BOOL sent =
-        SendMessageTimeoutA(window, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
-                            reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &result);
-    VirtualFreeEx(child.hProcess, remote, 0, MEM_RELEASE);
-    if (!sent) {
-        return fail("SendMessageTimeoutA failed with error %lu", GetLastError());
-    }
-    emit("result value=%lu", static_cast<unsigned long>(result));
-    return succeed();
+    return sendWithChildData(window, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), &suggested,
+                             sizeof suggested, "rectangle");
 }
 
 bool commandSaverRunning() {

@@ -40,7 +40,7 @@ make package-deps # only what make dsc and make deb need: debian/control's build
 make dsc          # build/dsc/gyrolith_<version>.dsc, the source package, which builds offline
 make deb          # build/gyrolith_<version>_amd64.deb (XScreenSaver, MATE), gyrolith-wayland_... (Wayland)
 make msi          # build/gyrolith-<version>-x64.msi and -x86.msi, the Windows Installer packages
-make install      # after make linux: the hack, its settings and licences under PREFIX (/usr/local)
+make install      # after make linux: the programs, settings, licences under PREFIX; PAM's file in /etc/pam.d
 make uninstall    # remove what make install put in place (the same PREFIX and DESTDIR)
 make reproducible # the .dsc, both .deb, .scr and .msi from two fresh clones of HEAD, byte for byte
 make bench        # instructions a frame, wall time, memory, pace, peers (bench/RESULTS.md), then a soak
@@ -144,6 +144,9 @@ INSTALLED_FOLDERS := share/doc/gyrolith share/xscreensaver/config share/xscreens
 	share/applications/screensavers \
 	libexec/xscreensaver
 
+# The lock's PAM service, where PAM reads it whatever PREFIX (hosts/wayland/wayland.cmake).
+PAM_SERVICE := /etc/pam.d/gyrolith-wayland
+
 # Where Debian's xscreensaver looks for hacks and their settings descriptions: the build's own
 # install rules (hosts/x11/x11.cmake), which the .deb takes too.
 install:
@@ -152,6 +155,9 @@ install:
 
 uninstall:
 	rm -f $(addprefix $(DESTDIR)$(PREFIX)/,$(INSTALLED_FILES))
+	@if [ -z "$(DESTDIR)" ] && dpkg-query -S $(PAM_SERVICE) >/dev/null 2>&1; then \
+	  echo "uninstall: $(PAM_SERVICE) is the package gyrolith-wayland's: left in place"; \
+	else rm -f $(DESTDIR)$(PAM_SERVICE); fi
 	@for folder in $(addprefix $(DESTDIR)$(PREFIX)/,$(INSTALLED_FOLDERS)); do \
 	  if [ -d "$$folder" ]; then rmdir --ignore-fail-on-non-empty "$$folder"; fi; \
 	done

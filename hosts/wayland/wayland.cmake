@@ -58,3 +58,9 @@ include(GNUInstallDirs)
 install(TARGETS gyrolith-wayland RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${wayland_dir}/gyrolith-wayland.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE.wayland DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The lock's PAM service. PAM reads services from /etc/pam.d (and the distribution's
+# /usr/lib/pam.d) whatever the prefix, so it goes there, under DESTDIR; the package installs its
+# own copy (debian/gyrolith-wayland.pam).
+set(GYROLITH_PAM_DIR /etc/pam.d CACHE PATH "Where the lock's PAM service file is installed")
+install(FILES ${wayland_dir}/gyrolith-wayland.pam DESTINATION ${GYROLITH_PAM_DIR}
+        RENAME gyrolith-wayland)

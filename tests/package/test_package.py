@@ -175,6 +175,22 @@ class PackageTest(unittest.TestCase):
             self.assertEqual(deb_field(path, "Homepage"), "https://example.org/gyrolith/")
             self.assertEqual(deb_field(path, "Version"), self.version)
 
+    def test_the_lock_has_its_pam_service_as_a_conffile(self):
+        service = "etc/pam.d/gyrolith-wayland"
+        with open(os.path.join(TOP, "hosts", "wayland", "gyrolith-wayland.pam"), "rb") as f:
+            upstream = f.read()
+        self.assertEqual(self.files["gyrolith-wayland"][service], upstream)
+        self.assertIn(b"@include common-auth", upstream.splitlines())
+        self.assertNotIn(service, self.files["gyrolith"])
+        control = subprocess.run(["dpkg-deb", "--ctrl-tarfile", self.debs["gyrolith-wayland"]],
+                                 capture_output=True, check=True, timeout=60).stdout
+        with tarfile.open(fileobj=io.BytesIO(control)) as archive:
+            conffiles = archive.extractfile("./conffiles").read().decode().split()
+        self.assertEqual(conffiles, ["/" + service])
+        # common-auth is libpam-runtime's.
+        self.assertIn("libpam-runtime", deb_field(self.debs["gyrolith-wayland"],
+                                                  "Depends").split(", "))
+
     @unittest.skipUnless(FREEGLUT and WLROOTS, "the Debian sources are not fetched (make deps)")
     def test_static_built_using_names_the_sources_compiled_in(self):
         freeglut = "freeglut (= %s)" % source_version("freeglut")
@@ -334,7 +350,10 @@ class InstallTest(unittest.TestCase):
                 "usr/share/applications/screensavers/gyrolith.desktop",
                 "usr/share/doc/gyrolith/LICENSE", "usr/share/doc/gyrolith/LICENSE.freeglut",
                 "usr/share/doc/gyrolith/LICENSE.wayland", "usr/share/man/man1/gyrolith-wayland.1",
-                "usr/share/xscreensaver/config/gyrolith.xml"]))
+                "usr/share/xscreensaver/config/gyrolith.xml", "etc/pam.d/gyrolith-wayland"]))
+            with open(os.path.join(root, "etc/pam.d/gyrolith-wayland"), "rb") as f, \
+                    open(os.path.join(TOP, "hosts/wayland/gyrolith-wayland.pam"), "rb") as g:
+                self.assertEqual(f.read(), g.read())
             make("uninstall", root)
             self.assertEqual(files_under(root), sorted(others))
             self.assertFalse(os.path.exists(os.path.join(root, "usr/share/doc/gyrolith")))

@@ -77,7 +77,7 @@ win64:
 	@cmake --preset win64 >/dev/null
 	@cmake --build --preset win64 -j$(JOBS)
 
-test: build scripts unit gl counts fuzz resources wine hack wayland wayland13 package installer
+test: build scripts unit gl counts fuzz resources wine hack wayland package wayland13 installer
 
 # make test of the committed HEAD in a fresh Debian 12 root, as CI runs it.
 test-fresh:

@@ -23,3 +23,5 @@ for package in gyrolith gyrolith-wayland; do
   echo "deb: $top/build/${package}_${version}_$arch.deb"
 done
 mv "$work/gyrolith_${version}_$arch.changes" "$work/gyrolith_${version}_$arch.buildinfo" build/dsc/
+# The commit they are built from, for a layer that installs them (tests/wayland/debian13.sh).
+git rev-parse HEAD >build/dsc/commit

@@ -119,6 +119,10 @@ if(GYROLITH_X11 AND GYROLITH_WAYLAND AND Python3_FOUND)
   add_test(NAME package COMMAND ${Python3_EXECUTABLE} -m unittest -v test_package
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/package)
   set_tests_properties(package PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
+  # Both build the packages into build/ (wayland13 installs them in its root): one at a time,
+  # the packages' checks first.
+  set_tests_properties(wayland13 PROPERTIES DEPENDS package RESOURCE_LOCK debian-packages)
+  set_tests_properties(package PROPERTIES RESOURCE_LOCK debian-packages)
 endif()
 foreach(layer hack wayland wayland13 package)
   if(TEST ${layer})

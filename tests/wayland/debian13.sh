@@ -31,6 +31,20 @@ if ! bash "$top/scripts/debian13_root.sh" --check; then
   fi
 fi
 
+# The lock cases run the program as the package installs it, with its PAM service: the
+# packages of the committed HEAD (make package builds them just before this layer in make test;
+# built here when missing or of another commit, a few seconds).
+version=$(cd "$top" && dpkg-parsechangelog -S Version)
+deb="$top/build/gyrolith-wayland_${version}_$(dpkg --print-architecture).deb"
+head=$(git -C "$top" rev-parse HEAD)
+if [ ! -f "$deb" ] || [ "$(cat "$top/build/dsc/commit" 2>/dev/null)" != "$head" ]; then
+  say "building the packages of HEAD ($head) for the lock cases"
+  bash "$top/scripts/make_deb.sh" >/dev/null || exit 1
+fi
+if ! git -C "$top" diff --quiet HEAD -- . ':(exclude)build' 2>/dev/null; then
+  say "note: the lock cases run the package of the committed HEAD, not the changes beside it"
+fi
+
 # Inside: this tree at its own path, and the kernel's file systems; the test layer's own runner
 # with the Debian 13 compositors' cases. In a private mount namespace, and every mount made
 # private itself, so that none reaches the namespace outside. In a chroot (CI's fresh root),
@@ -42,7 +56,7 @@ if ! unshare --mount --propagation private true 2>/dev/null; then
 fi
 exec unshare --mount --propagation "$propagation" bash -c '
   set -e
-  root=$1 top=$2
+  root=$1 top=$2 deb=$3
   mkdir -p "$root$top"
   mount --bind "$root" "$root"
   mount --make-rprivate "$root"
@@ -57,9 +71,17 @@ exec unshare --mount --propagation "$propagation" bash -c '
   mount -t tmpfs tmpfs "$root/tmp"
   chmod 1777 "$root/tmp"
   status=0
-  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-    GYROLITH_DEBIAN=13 WAYLAND_CASES="${WAYLAND_CASES:-}" bash "$top/tests/wayland/run.sh" ||
-    status=$?
+  # Installed again each run, its PAM file too (--force-confmiss: a conffile that went missing
+  # is put back, which dpkg otherwise leaves out).
+  if chroot "$root" dpkg -i --force-confmiss "$deb" >"$root/tmp/dpkg.log" 2>&1; then
+    chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+      GYROLITH_DEBIAN=13 WAYLAND_CASES="${WAYLAND_CASES:-}" bash "$top/tests/wayland/run.sh" ||
+      status=$?
+  else
+    cat "$root/tmp/dpkg.log" >&2
+    echo "wayland on Debian 13: could not install $deb in the root" >&2
+    status=1
+  fi
   umount -R "$root" 2>/dev/null || umount -lR "$root"
   exit $status
-' debian13 "$root" "$top"
+' debian13 "$root" "$top" "$deb"

@@ -7,6 +7,7 @@ still. One table of cases over one compositor set-up; every wait polls with a ge
 
 import json
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -33,6 +34,16 @@ NOBODY = 65534
 # root, with the programs as Debian 12 built them.
 DEBIAN = os.environ.get("GYROLITH_DEBIAN", "12")
 README = os.path.join(TOP, "README.md")
+# The lock cases (Debian 13, whose sway offers ext-session-lock-v1) run the program as the package
+# installs it, its PAM service in place (tests/wayland/debian13.sh installs it in the root), as a
+# user whose password is this fixture: PAM checks the password of the user who runs the program,
+# and nobody has none.
+INSTALLED = "/usr/bin/gyrolith-wayland"
+LOCK_USER = "gyrolith-lock"
+LOCK_PASSWORD = "Gimbal-marble-58"
+SWAYLOCK = "/usr/bin/swaylock"
+# What the program keeps of a typed password; what goes beyond is left out.
+PASSWORD_CAPACITY = 1024
 
 # Generous limits for a loaded machine; every wait polls and ends as soon as it can.
 DEADLINE = 60.0
@@ -66,6 +77,28 @@ def poll(condition, what, timeout=DEADLINE, interval=0.05):
         if time.monotonic() > deadline:
             raise AssertionError(f"waited {timeout:.0f} s in vain for {what}")
         time.sleep(interval)
+
+
+_lock_user = []
+
+
+def lock_user():
+    """The lock cases' user (uid, gid), made in the Debian 13 root alone, its password set to
+    the fixture's each run (through chpasswd's input, never an argument)."""
+    if not _lock_user:
+        assert DEBIAN == "13" and os.path.exists("/.gyrolith-packages"), \
+            "the lock cases' user is made only in the Debian 13 root of tests/wayland/debian13.sh"
+        try:
+            pwd.getpwnam(LOCK_USER)
+        except KeyError:
+            subprocess.run(["useradd", "--no-create-home", "--home-dir", "/nonexistent",
+                            "--shell", "/usr/sbin/nologin", "--user-group", LOCK_USER],
+                           check=True, capture_output=True, timeout=DEADLINE)
+        subprocess.run(["chpasswd"], input=f"{LOCK_USER}:{LOCK_PASSWORD}\n", text=True,
+                       check=True, capture_output=True, timeout=DEADLINE)
+        entry = pwd.getpwnam(LOCK_USER)
+        _lock_user.append((entry.pw_uid, entry.pw_gid))
+    return _lock_user[0]
 
 
 def raw_rgb(png):
@@ -141,11 +174,14 @@ class Program:
 
 class Compositor:
     """A headless sway as nobody in a runtime folder of its own; kind "weston" is weston's
-    headless compositor instead, "nested" a sway nested in the headless one."""
+    headless compositor instead, "nested" a sway nested in the headless one, "lock" a headless
+    sway run by the lock cases' user (lock_user()), which also runs the programs started on it."""
 
     def __init__(self, outputs=((640, 480),), kind="sway"):
         self.outputs = list(outputs)
-        self.kind = kind
+        self.locking = kind == "lock"
+        self.kind = "sway" if self.locking else kind
+        self.uid, self.gid = lock_user() if self.locking else (NOBODY, NOBODY)
         self.programs = []
         self.helpers = []
 
@@ -154,7 +190,7 @@ class Compositor:
         os.chmod(self.folder, 0o755)
         self.runtime = os.path.join(self.folder, "run")
         os.mkdir(self.runtime, 0o700)
-        os.chown(self.runtime, NOBODY, NOBODY)
+        os.chown(self.runtime, self.uid, self.gid)
         self.log_path = os.path.join(self.folder, "compositor.log")
         env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": self.runtime, "HOME": self.folder}
         if self.kind == "labwc":
@@ -181,8 +217,7 @@ class Compositor:
                        "--idle-time=0"]
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(
-                ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"] +
-                command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+                self.as_user(command), env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         try:
             self.display = poll(self.socket_name, f"{self.kind}'s socket")
             if self.kind == "labwc":
@@ -208,6 +243,11 @@ class Compositor:
             self.__exit__(None, None, None)
             raise
         return self
+
+    def as_user(self, command):
+        """The command as the compositor's user."""
+        return ["setpriv", f"--reuid={self.uid}", f"--regid={self.gid}", "--clear-groups"] + \
+            list(command)
 
     def output_rows(self):
         """(width, height, what else the configuration says of it) for each output."""
@@ -337,8 +377,11 @@ class Compositor:
             return None
 
     def start(self, program, *arguments, **extra):
+        """The program on this compositor; on a "lock" one, as its user."""
         log = os.path.join(self.folder, f"program-{len(self.programs)}.log")
-        started = Program(self.env(**extra), log, [program] + list(arguments))
+        command = [program] + list(arguments)
+        started = Program(self.env(**extra), log,
+                          self.as_user(command) if self.locking else command)
         self.programs.append(started)
         return started
 
@@ -780,6 +823,11 @@ def readme_idle_line():
 
 def saver_processes(compositor):
     """Our saver's processes on this compositor (the -f child lives on after its parent)."""
+    return processes_of(compositor, SHIPPED)
+
+
+def processes_of(compositor, program):
+    """The processes of that program on this compositor."""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -788,7 +836,7 @@ def saver_processes(compositor):
                 environ = f.read().split(b"\0")
         except OSError:
             continue
-        if exe == os.path.realpath(SHIPPED) and \
+        if exe == os.path.realpath(program) and \
                 f"XDG_RUNTIME_DIR={compositor.runtime}".encode() in environ:
             found.append(int(pid))
     return found
@@ -1019,6 +1067,299 @@ def case_closed_surface(compositor):
         proxy.stop()
 
 
+# The lock (ext-session-lock-v1): what the program asks and the compositor answers.
+LOCK_ASKED = r"-> ext_session_lock_manager_v1[@#]\d+\.lock\(new id ext_session_lock_v1[@#]\d+\)"
+LOCKED = r"ext_session_lock_v1[@#]\d+\.locked\(\)"
+LOCK_SURFACE = r"-> ext_session_lock_v1[@#]\d+\.get_lock_surface\("
+UNLOCKED = r"-> ext_session_lock_v1[@#]\d+\.unlock_and_destroy\(\)"
+KEY = r"wl_keyboard[@#]\d+\.key\("
+NO_LOCK_PROTOCOL = ("gyrolith-wayland: the compositor offers no session lock "
+                    "(ext-session-lock-v1): cannot lock")
+LOCK_REFUSED = "gyrolith-wayland: the compositor refused the lock (is another locker running?)"
+NO_PASSWORD_CHECK = "gyrolith-wayland: cannot check passwords: "
+
+
+def wait_locked(program):
+    program.wait_log(LOCK_ASKED, "its request to lock the session")
+    program.wait_log(LOCKED, "the compositor's word that the session is locked")
+
+
+def log_milliseconds(line):
+    """The time WAYLAND_DEBUG wrote on a line: milliseconds of a clock that wraps every 2^32 us."""
+    found = re.match(r"\[\s*(\d+)\.(\d+)\]", line)
+    return int(found.group(1)) + int(found.group(2)) / 1000.0 if found else None
+
+
+def seconds_between(first, second):
+    return ((log_milliseconds(second) - log_milliseconds(first)) % (2 ** 32 / 1000.0)) / 1000.0
+
+
+def keys_in(arguments):
+    """How many keys wtype types for these arguments: a text's characters, one a -k."""
+    count, rest = 0, list(arguments)
+    while rest:
+        if rest[0] == "-k":
+            count, rest = count + 1, rest[2:]
+        else:
+            count, rest = count + len(rest[0]), rest[1:]
+    return count
+
+
+def type_keys(compositor, program, *arguments):
+    """wtype's texts and -k keys typed in one go; returns once every one of them has reached the
+    program (a press and a release each), with the log's line of the last."""
+    before = program.count(KEY)
+    subprocess.run(["wtype", "-s", "300"] + list(arguments), env=compositor.env(), check=True,
+                   capture_output=True, timeout=DEADLINE)
+    wanted = before + 2 * keys_in(arguments)
+    program.wait_log(KEY, f"the {keys_in(arguments)} keys typed to reach it", wanted)
+    return [line for line in program.log().splitlines() if re.search(KEY, line)][wanted - 1]
+
+
+def threads(program):
+    """The program's threads that are its own (not the rasteriser's): their ids."""
+    own = set()
+    folder = f"/proc/{program.process.pid}/task"
+    try:
+        with open(f"/proc/{program.process.pid}/comm") as f:
+            name = f.read()
+        for task in os.listdir(folder):
+            with open(f"{folder}/{task}/comm") as f:
+                if f.read() == name:
+                    own.add(task)
+    except OSError:
+        pass
+    return own
+
+
+def attempt(compositor, program, text, *keys):
+    """A password typed and submitted (Return) that must not unlock: the check runs in a thread of
+    its own, which comes and goes; once it has gone the session is still locked. Returns the
+    seconds from the Return's arrival to the check's end (PAM's delay at least)."""
+    before = threads(program)
+    returned = type_keys(compositor, program, *([text] if text else []), *keys, "-k", "Return")
+    checking = poll(lambda: threads(program) - before or not program.running(),
+                    "the password check's thread")
+    assert program.running(), "the attempt ended it:\n" + program.tail()
+    poll(lambda: not (threads(program) & checking), "the password check's end")
+    ended = time.time()
+    now = f"[{(int(ended * 1e6) % 2 ** 32) / 1000.0:.3f}]"
+    assert program.running() and program.count(UNLOCKED) == 0, \
+        "a wrong password unlocked it:\n" + program.tail()
+    return seconds_between(returned, now)
+
+
+def unlock(compositor, program, *keys):
+    """The keys, the right password among them, then Return: the session unlocked, the program
+    ended with status 0."""
+    type_keys(compositor, program, *keys, "-k", "Return")
+    status = program.wait_end("the unlock")
+    assert status == 0, f"status {status} after the right password:\n{program.tail()}"
+    assert program.count(UNLOCKED) == 1, "ended without unlocking:\n" + program.tail()
+    assert program.messages() == [], program.messages()
+
+
+def scene_shown(compositor, output):
+    """The output's picture when it shows a scene (many colours, not one), else None."""
+    path = os.path.join(PICTURES, f"lock-{output}.png")
+    if not compositor.grim(output, path):
+        return None
+    rgb = raw_rgb(path)
+    return rgb if len(set(rgb[i:i + 3] for i in range(0, len(rgb), 3 * 101))) > 8 else None
+
+
+def one_colour(compositor, output):
+    path = os.path.join(PICTURES, f"lock-{output}.png")
+    if not compositor.grim(output, path):
+        return None
+    rgb = raw_rgb(path)
+    return rgb[:3] if len(set(rgb[i:i + 3] for i in range(0, len(rgb), 3))) == 1 else None
+
+
+def case_input_before_the_delay(compositor):
+    program = compositor.start(INSTALLED, "--lock-after", "60")
+    program.wait_frames(1, "the first frame")
+    status = type_key_until_end(compositor, program)
+    assert status == 0, f"status {status}:\n{program.tail()}"
+    assert program.count(LOCK_ASKED) == 0, "locked before its delay:\n" + program.tail()
+
+
+def case_locks_after_the_delay(compositor, seconds):
+    """Locked once the delay has passed (by the protocol log's own clock), the scene moving on
+    the lock surface; input then keeps it locked and running."""
+    program = compositor.start(INSTALLED, "--lock-after", str(seconds))
+    program.wait_frames(1, "the saver's first frame")
+    wait_locked(program)
+    lines = program.log().splitlines()
+    asked = next(line for line in lines if re.search(LOCK_ASKED, line))
+    took = seconds_between(lines[0], asked)
+    assert took >= seconds - 0.05, f"locked {took:.2f} s after its start, not {seconds}"
+    (output, _), = compositor.output_modes().items()
+    first = poll(lambda: scene_shown(compositor, output), "the scene on the lock surface")
+    poll(lambda: (scene_shown(compositor, output) or first) != first, "the locked scene moving")
+    type_keys(compositor, program, "x")
+    wait_keeps_running(program, "a key while locked")
+    assert program.count(UNLOCKED) == 0, "a key unlocked it"
+
+
+def outside_prompt(width, height, got, expected):
+    """Whether the pictures differ, and only in the lower half, around its middle."""
+    columns = set()
+    rows = set()
+    for index in range(0, min(len(got), len(expected)), 3):
+        if got[index:index + 3] != expected[index:index + 3]:
+            rows.add(index // 3 // width)
+            columns.add(index // 3 % width)
+    if not rows:
+        return False
+    middle = (min(columns) + max(columns)) / 2
+    return min(rows) >= height // 2 and abs(middle - width / 2) <= width / 20
+
+
+def case_prompt_over_the_scene(compositor):
+    """Locked at once, the lock surface shows the X11 hack's frame byte for byte; a key brings
+    the prompt, which changes the picture only low in its middle."""
+    program = compositor.start(FIXED, "--lock", GYROLITH_TEST_MILLISECONDS=str(NIGHT_MS))
+    wait_locked(program)
+    (output, (width, height)), = compositor.pixel_sizes().items()
+    wait_same_picture(compositor, output, counted_frame(program, width, height, NIGHT_MS),
+                      "locked")
+    type_keys(compositor, program, "x")
+    path = os.path.join(PICTURES, "lock-prompt.png")
+
+    def prompt_shown():
+        if not compositor.grim(output, path):
+            return False
+        expected = raw_rgb(x11_frame(width, height, NIGHT_MS, program.frames_counted()))
+        return outside_prompt(width, height, raw_rgb(path), expected)
+    poll(prompt_shown, "the prompt over the scene, low in the middle", interval=0.2)
+    assert program.running() and program.count(UNLOCKED) == 0, program.tail()
+
+
+def case_password(compositor, wrong, right):
+    """Locked at once: each wrong try (a text and keys) keeps it locked, with PAM's delay; then
+    `right`, the keys that make the right password, unlocks it with status 0."""
+    program = compositor.start(INSTALLED, "--lock")
+    wait_locked(program)
+    program.wait_log(LOCK_SURFACE, "its lock surface")
+    program.wait_frames(1, "a frame on the lock surface")
+    for keys in wrong:
+        took = attempt(compositor, program, *keys)
+        assert took >= 1.0, f"a wrong password refused after {took:.2f} s: no PAM delay"
+    unlock(compositor, program, *right)
+
+
+def case_killed_while_locked(compositor):
+    """A saver's scene under the lock (a picture known to the byte); the locker killed: the
+    compositor keeps the session locked and shows one colour, nothing of the scene."""
+    under = compositor.start(FIXED, GYROLITH_TEST_MILLISECONDS=str(DAY_MS))
+    (output, (width, height)), = compositor.pixel_sizes().items()
+    wait_same_picture(compositor, output, counted_frame(under, width, height, DAY_MS), "under")
+    program = compositor.start(INSTALLED, "--lock")
+    wait_locked(program)
+    poll(lambda: scene_shown(compositor, output) not in (None, raw_rgb(x11_frame(
+        width, height, DAY_MS, max(1, under.frames_counted())))), "the lock's own scene")
+    program.process.kill()
+    assert program.wait_end("SIGKILL") == -signal.SIGKILL
+    poll(lambda: one_colour(compositor, output), "one colour over the locked session")
+    assert under.running(), "the saver under the lock ended"
+
+
+def case_core_dump(compositor):
+    """After a wrong try, a core dump of the process holds its environment (a marker in it) but
+    not the password typed."""
+    marker = "gyrolith-marker-" + os.urandom(8).hex()
+    program = compositor.start(INSTALLED, "--lock", GYROLITH_TEST_MARKER=marker)
+    wait_locked(program)
+    program.wait_frames(1, "a frame on the lock surface")
+    typed = "Quartz" + os.urandom(8).hex()
+    attempt(compositor, program, typed)
+    core = os.path.join(compositor.folder, "core")
+    subprocess.run(["gcore", "-o", core, str(program.process.pid)], check=True,
+                   capture_output=True, stdin=subprocess.DEVNULL, timeout=DEADLINE * 3)
+    with open(f"{core}.{program.process.pid}", "rb") as f:
+        dump = f.read()
+    os.remove(f"{core}.{program.process.pid}")
+    assert marker.encode() in dump, "the dump does not hold the process's memory"
+    for piece in (typed, typed[6:]):
+        for encoded in (piece.encode(), piece.encode("utf-32-le")):
+            assert encoded not in dump, "the dump holds the typed password"
+    assert program.running(), "the dump ended it"
+
+
+def case_lock_refusal(compositor, arguments, message, wrap=(), locker=False):
+    """It refuses to lock, with its one message and status 1, before taking any key: no lock
+    surface. `wrap` runs it through a command of root's first; `locker` has swaylock hold the
+    lock before it, which the password then still unlocks."""
+    if locker:
+        swaylock = start_swaylock(compositor)
+    command = ([INSTALLED] if DEBIAN == "13" else [SHIPPED]) + list(arguments)
+    if compositor.locking:
+        command = compositor.as_user(command)
+    program = Program(compositor.env(), os.path.join(compositor.folder, "refused.log"),
+                      list(wrap) + command)
+    compositor.programs.append(program)
+    status = program.wait_end("the refusal")
+    assert status == 1, f"status {status}, not 1:\n{program.tail()}"
+    said = program.messages()
+    assert len(said) == 1 and said[0].startswith(message), f"said {said}, not {message!r}"
+    assert program.count(LOCK_SURFACE) == 0 and program.count(KEY) == 0, program.tail()
+    if message == NO_PASSWORD_CHECK:
+        why = said[0][len(message):]
+        assert "gyrolith-wayland" in why, f"{why!r} does not name the PAM service"
+        assert program.count(LOCK_ASKED) == 0, "asked for a lock it could not undo"
+    if locker:
+        type_swaylock_password(compositor, swaylock)
+
+
+def start_swaylock(compositor, colour="335577"):
+    """swaylock -f as the compositor's user: it returns once the session is locked. Its pid."""
+    subprocess.run(compositor.as_user([SWAYLOCK, "-f", "-c", colour]), env=compositor.env(),
+                   check=True, capture_output=True, stdin=subprocess.DEVNULL, timeout=DEADLINE)
+    pid, = poll(lambda: processes_of(compositor, SWAYLOCK), "swaylock's process")
+    return pid
+
+
+def type_swaylock_password(compositor, pid):
+    subprocess.run(["wtype", "-s", "300", LOCK_PASSWORD, "-k", "Return"], env=compositor.env(),
+                   check=True, capture_output=True, timeout=DEADLINE)
+    poll(lambda: pid not in processes_of(compositor, SWAYLOCK), "swaylock to unlock and end")
+
+
+def case_saver_beside_swaylock(compositor):
+    """swaylock holds the lock, the plain saver starts: a key typed then reaches swaylock (its
+    indicator shows) and leaves the saver running; the password typed next unlocks swaylock."""
+    swaylock = start_swaylock(compositor)
+    (output, _), = compositor.output_modes().items()
+    colour = poll(lambda: one_colour(compositor, output), "swaylock's colour over the output")
+    saver = compositor.start(INSTALLED)
+    saver.wait_frames(1, "the saver's first frame")
+    subprocess.run(["wtype", "-s", "300", "-k", "Escape"], env=compositor.env(), check=True,
+                   capture_output=True, timeout=DEADLINE)
+    poll(lambda: one_colour(compositor, output) != colour, "swaylock's indicator at the key")
+    assert saver.running(), "the key ended the saver:\n" + saver.tail()
+    assert saver.count(KEY) == 0, "the saver took a key of swaylock's:\n" + saver.tail()
+    type_swaylock_password(compositor, swaylock)
+    assert saver.running(), "the password ended the saver:\n" + saver.tail()
+
+
+def case_lock_pictures(compositor):
+    """Locked at once on two outputs, each lock surface equals the X11 hack's frame of its
+    size; an output created while locked gets a lock surface of its own with its frame."""
+    program = compositor.start(FIXED, "--lock", GYROLITH_TEST_MILLISECONDS=str(DAY_MS))
+    wait_locked(program)
+    sizes = compositor.pixel_sizes()
+    for output, (width, height) in sorted(sizes.items()):
+        wait_same_picture(compositor, output, x11_frame(width, height, DAY_MS), "locked")
+    compositor.swaymsg("create_output")
+    poll(lambda: len(compositor.output_modes()) == len(sizes) + 1, "the created output")
+    program.wait_log(LOCK_SURFACE, "a lock surface for the created output", len(sizes) + 1)
+    (added, (width, height)), = [(o, s) for o, s in compositor.pixel_sizes().items()
+                                 if o not in sizes]
+    wait_same_picture(compositor, added, x11_frame(width, height, DAY_MS), "added-locked")
+    assert program.running() and program.count(UNLOCKED) == 0, program.tail()
+
+
 HEADLESS = ((640, 480),)
 TWO = ((640, 480), (800, 600))
 HIDPI = ((640, 480, "scale 2"),)
@@ -1067,6 +1408,9 @@ CASES = [
     ("a bad option: the hack's message", HEADLESS, case_refusal,
      ({}, '--detail takes low, middle or high, not "huge"', ("--detail", "huge"))),
 ]
+# /etc/pam.d hidden from the program alone: a mount namespace of its own, an empty folder there.
+NO_PAM_FILES = ("unshare", "--mount", "--propagation", "private", "sh", "-c",
+                'mount -t tmpfs none /etc/pam.d && exec "$@"', "no-pam-files")
 # Debian 12's sway 1.7 offers no fractional scale: the whole buffer scale.
 DEBIAN12_CASES = [
     ("scale 2 by night", HIDPI, case_pictures, (NIGHT_MS,)),
@@ -1077,6 +1421,10 @@ DEBIAN12_CASES = [
      (NIGHT_MS, ("scale", "1"), r"wl_surface[@#]\d+\.set_buffer_scale\(1\)")),
     ("weston: the compositor offers no layer-shell", "weston", case_refusal,
      ({}, "the compositor offers no layer-shell")),
+    ("--lock: sway 1.7 offers no session lock", HEADLESS, case_lock_refusal,
+     (("--lock",), NO_LOCK_PROTOCOL)),
+    ("--lock-after: sway 1.7's refusal comes at the start", HEADLESS, case_lock_refusal,
+     (("--lock-after", "600"), NO_LOCK_PROTOCOL)),
 ]
 # Debian 13's sway 1.10 and labwc 0.8: fractional scales through the viewport.
 DEBIAN13_CASES = [
@@ -1099,6 +1447,31 @@ DEBIAN13_CASES = [
     ("labwc: a typed key ends it", "labwc", case_key_ends_it, ()),
     ("labwc: the pointer's entering keeps it, a motion ends it", "labwc", case_pointer,
      ("nudge",)),
+    # The lock, on sway 1.10 as the lock cases' user.
+    ("lock: input within the delay ends it unlocked", "lock", case_input_before_the_delay, ()),
+    ("lock: after the delay it locks, the scene goes on, a key keeps it locked", "lock",
+     case_locks_after_the_delay, (3,)),
+    ("lock: the scene on the lock surface, the prompt over it at a key", "lock",
+     case_prompt_over_the_scene, ()),
+    ("lock: a wrong password keeps it locked, the right one unlocks", "lock", case_password,
+     ([("Wrong-guess-1",)], (LOCK_PASSWORD,))),
+    ("lock: Backspace removes one character, Escape clears them all", "lock", case_password,
+     ([(LOCK_PASSWORD + "xy", "-k", "BackSpace")],
+      ("Junk", "-k", "Escape", LOCK_PASSWORD + "z", "-k", "BackSpace"))),
+    ("lock: a password beyond the capacity is cut, the right one unlocks after", "lock",
+     case_password, ([("a" * (PASSWORD_CAPACITY + 100),),
+                      (LOCK_PASSWORD + "a" * PASSWORD_CAPACITY,)], (LOCK_PASSWORD,))),
+    ("lock: killed while locked, the session stays locked and shows nothing", "lock",
+     case_killed_while_locked, ()),
+    ("lock: a core dump after a wrong try holds no copy of it", "lock", case_core_dump, ()),
+    ("lock: no PAM service, refused before any key", "lock", case_lock_refusal,
+     (("--lock",), NO_PASSWORD_CHECK, NO_PAM_FILES)),
+    ("lock: another locker holds the lock, refused; that one still unlocks", "lock",
+     case_lock_refusal, (("--lock",), LOCK_REFUSED, (), True)),
+    ("lock: two outputs each with its scene, one created while locked covered", ("lock", TWO),
+     case_lock_pictures, ()),
+    ("swaylock holds the lock: the saver started after it takes none of its keys", "lock",
+     case_saver_beside_swaylock, ()),
 ]
 CASES += DEBIAN13_CASES if DEBIAN == "13" else DEBIAN12_CASES
 

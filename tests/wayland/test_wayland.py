@@ -1313,17 +1313,21 @@ def case_lock_refusal(compositor, arguments, message, wrap=(), locker=False):
 
 
 def start_swaylock(compositor, colour="335577"):
-    """swaylock -f as the compositor's user: it returns once the session is locked. Its pid."""
-    subprocess.run(compositor.as_user([SWAYLOCK, "-f", "-c", colour]), env=compositor.env(),
-                   check=True, capture_output=True, stdin=subprocess.DEVNULL, timeout=DEADLINE)
-    pid, = poll(lambda: processes_of(compositor, SWAYLOCK), "swaylock's process")
-    return pid
+    """swaylock -f as the compositor's user: it returns once the session is locked. Its
+    processes (it keeps a child for PAM)."""
+    # Its output to a file: the process that stays would hold a pipe open.
+    with open(os.path.join(compositor.folder, "swaylock.log"), "ab") as log:
+        subprocess.run(compositor.as_user([SWAYLOCK, "-f", "-c", colour]), env=compositor.env(),
+                       check=True, stdout=log, stderr=log, stdin=subprocess.DEVNULL,
+                       timeout=DEADLINE)
+    return set(poll(lambda: processes_of(compositor, SWAYLOCK), "swaylock's processes"))
 
 
-def type_swaylock_password(compositor, pid):
+def type_swaylock_password(compositor, processes):
     subprocess.run(["wtype", "-s", "300", LOCK_PASSWORD, "-k", "Return"], env=compositor.env(),
                    check=True, capture_output=True, timeout=DEADLINE)
-    poll(lambda: pid not in processes_of(compositor, SWAYLOCK), "swaylock to unlock and end")
+    poll(lambda: not processes & set(processes_of(compositor, SWAYLOCK)),
+         "swaylock to unlock and end")
 
 
 def case_saver_beside_swaylock(compositor):
@@ -1336,7 +1340,8 @@ def case_saver_beside_swaylock(compositor):
     saver.wait_frames(1, "the saver's first frame")
     subprocess.run(["wtype", "-s", "300", "-k", "Escape"], env=compositor.env(), check=True,
                    capture_output=True, timeout=DEADLINE)
-    poll(lambda: one_colour(compositor, output) != colour, "swaylock's indicator at the key")
+    poll(lambda: one_colour(compositor, output) != colour or not saver.running(),
+         "swaylock's indicator at the key")
     assert saver.running(), "the key ended the saver:\n" + saver.tail()
     assert saver.count(KEY) == 0, "the saver took a key of swaylock's:\n" + saver.tail()
     type_swaylock_password(compositor, swaylock)

@@ -33,16 +33,19 @@ gyrolith_wayland_protocol(fractional-scale-v1
 
 set(wayland_dir ${CMAKE_SOURCE_DIR}/hosts/wayland)
 add_library(gyrolith_wayland_rules STATIC ${wayland_dir}/rules/layer_options.cpp
-            ${wayland_dir}/rules/buffer_size.cpp ${wayland_dir}/rules/pointer_rule.cpp)
+            ${wayland_dir}/rules/buffer_size.cpp ${wayland_dir}/rules/pointer_rule.cpp
+            ${wayland_dir}/rules/lock_prompt.cpp)
 target_link_libraries(gyrolith_wayland_rules PUBLIC gyrolith_hosts_common)
 gyrolith_public_headers(gyrolith_wayland_rules hosts/wayland/rules/layer_options.h
-                        hosts/wayland/rules/buffer_size.h hosts/wayland/rules/pointer_rule.h)
+                        hosts/wayland/rules/buffer_size.h hosts/wayland/rules/pointer_rule.h
+                        hosts/wayland/rules/lock_prompt.h)
 
 # The host but its entry. It shares the hack's process and signals (hosts/posix) and its
 # options and frame-rate overlay (hosts/common), none of which needs X.
 add_library(gyrolith_wayland_host STATIC ${wayland_dir}/egl_display.cpp ${wayland_dir}/layer_run.cpp
             ${wayland_dir}/layer_screen.cpp ${wayland_dir}/output_timing.cpp
             ${wayland_dir}/surface_scale.cpp ${wayland_dir}/wl_connection.cpp ${wayland_dir}/wl_input.cpp
+            ${wayland_dir}/lock_prompt_draw.cpp
             ${wlr-layer-shell-unstable-v1_sources} ${xdg-shell_sources} ${viewporter_sources}
             ${fractional-scale-v1_sources} ${presentation-time_sources})
 target_include_directories(gyrolith_wayland_host PRIVATE ${protocol_dir})

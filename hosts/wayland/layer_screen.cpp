@@ -104,6 +104,11 @@ void onFrameDone(void* data, wl_callback* callback, std::uint32_t) {
     screen.frame = nullptr;
     // The compositor asks for the next frame as a refresh begins: the cadence's phase.
     frameShownAt(screen.loop.pace, monotonicMicroseconds());
+    if (screen.layer != nullptr && !screen.keyboardAsked) {
+        // Applied with the next frame's commit.
+        zwlr_layer_surface_v1_set_keyboard_interactivity(screen.layer, 1);
+        screen.keyboardAsked = true;
+    }
     // The blank buffer was shown and no scale was said: the output's whole scale stands.
     if (screen.awaitingScale) {
         startScreenScene(*screen.host, screen);
@@ -137,7 +142,11 @@ void coverOutput(WaylandHost& host, WaylandScreen& screen) {
                           ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_size(screen.layer, 0, 0);
     zwlr_layer_surface_v1_set_exclusive_zone(screen.layer, -1);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(screen.layer, 1);
+    // The keyboard is asked for once the compositor shows the surface (its first frame
+    // callback): under another program's session lock it is never shown, and a compositor that
+    // moved the keyboard to it would hand that locker's password to the saver.
+    zwlr_layer_surface_v1_set_keyboard_interactivity(screen.layer, 0);
+    screen.keyboardAsked = false;
     // The first commit has no buffer: it asks for the configure.
     wl_surface_commit(screen.surface);
 }

@@ -57,6 +57,7 @@ struct WaylandScreen {
     bool coverAtDone = false;
     bool everConfigured = false; // this surface, since coverOutput
     bool shown = false;          // a buffer of this surface's was committed
+    bool keyboardAsked = false;  // the layer surface asks for the keyboard (once it is shown)
     // How a frame was shown, while awaited; once one said the refresh, the mode's is not taken.
     struct wp_presentation_feedback* feedback = nullptr;
     bool refreshFromPresentation = false;

@@ -22,6 +22,7 @@ packages=(
   xscreensaver-gl
   git lintian msitools wixl gcab faketime debhelper build-essential
   pkg-config libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev libegl-dev libegl-mesa0
+  libpam0g-dev
   sway swayidle grim wtype weston mmdebstrap mount
 )
 

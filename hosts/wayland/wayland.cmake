@@ -37,10 +37,12 @@ gyrolith_wayland_protocol(ext-session-lock-v1
 
 set(wayland_dir ${CMAKE_SOURCE_DIR}/hosts/wayland)
 add_library(gyrolith_wayland_rules STATIC ${wayland_dir}/rules/layer_options.cpp
-            ${wayland_dir}/rules/buffer_size.cpp ${wayland_dir}/rules/pointer_rule.cpp)
+            ${wayland_dir}/rules/buffer_size.cpp ${wayland_dir}/rules/pointer_rule.cpp
+            ${wayland_dir}/rules/lock_prompt.cpp)
 target_link_libraries(gyrolith_wayland_rules PUBLIC gyrolith_hosts_common)
 gyrolith_public_headers(gyrolith_wayland_rules hosts/wayland/rules/layer_options.h
-                        hosts/wayland/rules/buffer_size.h hosts/wayland/rules/pointer_rule.h)
+                        hosts/wayland/rules/buffer_size.h hosts/wayland/rules/pointer_rule.h
+                        hosts/wayland/rules/lock_prompt.h)
 
 # The host but its entry. It shares the hack's process and signals (hosts/posix) and its
 # options and frame-rate overlay (hosts/common), none of which needs X.
@@ -55,7 +57,7 @@ target_include_directories(gyrolith_wayland_host PRIVATE ${protocol_dir})
 target_link_libraries(gyrolith_wayland_host PUBLIC gyrolith_wayland_rules gyrolith_posix_host
                       gyrolith_hosts_common
                       gyrolith_core gyrolith_platform_posix PkgConfig::wayland
-                      PkgConfig::xkbcommon)
+                      gyrolith_posix_lock PkgConfig::xkbcommon)
 gyrolith_public_headers(gyrolith_wayland_host hosts/wayland/layer_run.h)
 
 add_executable(gyrolith-wayland ${wayland_dir}/entry.cpp)

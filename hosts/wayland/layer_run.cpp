@@ -94,8 +94,8 @@ bool canLock(const LayerChoices& choices) {
     return true;
 }
 
-int showOnWayland(const SaverOptions& options, const LayerChoices& choices,
-                  const LoopOptions& loop, int coveredDescriptor) {
+int showOnWayland(const SaverOptions& options, const LayerChoices& choices, const LoopOptions& loop,
+                  int coveredDescriptor) {
     // Before anything shows: the saver's start is the lock delay's.
     const std::uint64_t start = monotonicMicroseconds();
     WaylandHost host;

@@ -267,7 +267,8 @@ void keyPressed(WaylandHost& host, std::uint32_t key) {
     case XKB_KEY_Return:
     case XKB_KEY_KP_Enter:
         // An empty try would only cost the user PAM's delay.
-        if (lock.password.length > 0 && startPasswordCheck(lock.check, lock.service, lock.password)) {
+        if (lock.password.length > 0 &&
+            startPasswordCheck(lock.check, lock.service, lock.password)) {
             promptChecking(lock.prompt, now);
         }
         return;

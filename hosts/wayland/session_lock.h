@@ -28,8 +28,7 @@ void coverOutputLocked(WaylandHost& host, WaylandScreen& screen);
 void advanceLock(WaylandHost& host, std::uint64_t now);
 
 // The longest the loop may wait from `now` so that the lock's next step is not late.
-std::uint64_t lockWaitLimit(const WaylandHost& host, std::uint64_t now,
-                            std::uint64_t microseconds);
+std::uint64_t lockWaitLimit(const WaylandHost& host, std::uint64_t now, std::uint64_t microseconds);
 
 // Input other than a key: ends the saver before the lock, brings the prompt once locked, and is
 // dropped while the lock is asked for.

@@ -7,8 +7,7 @@
 
 namespace {
 
-void onKeymap(void* data, wl_keyboard*, std::uint32_t format, int descriptor,
-              std::uint32_t size) {
+void onKeymap(void* data, wl_keyboard*, std::uint32_t format, int descriptor, std::uint32_t size) {
     // Only the lock's prompt reads which key it was; before it, every key ends the run.
     takeKeymap(*static_cast<WaylandHost*>(data), format, descriptor, size);
 }

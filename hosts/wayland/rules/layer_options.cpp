@@ -71,8 +71,7 @@ Program layerProgram(LayerChoices& choices) {
 
 } // namespace
 
-ParsedOptions parseLayerOptions(const std::vector<std::string>& arguments,
-                                LayerChoices& choices) {
+ParsedOptions parseLayerOptions(const std::vector<std::string>& arguments, LayerChoices& choices) {
     choices = LayerChoices{};
     return parseProgramOptions(layerProgram(choices), arguments);
 }

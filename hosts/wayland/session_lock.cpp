@@ -314,5 +314,6 @@ void forgetSessionLock(WaylandHost& host) {
     lock.keys = nullptr;
     lock.keymap = nullptr;
     lock.xkb = nullptr;
-    wipePassword(lock.password);
+    // The password is wiped as the lock's state goes, once a check under way has ended (the
+    // check is destroyed, and waits for its thread, before the buffer).
 }

@@ -104,7 +104,7 @@ struct LockState {
     xkb_state* keys = nullptr;
     PamService service;
     PasswordBuffer password;
-    PasswordCheck check;
+    PasswordCheck check; // after the buffer: goes first, its thread ended before the buffer
     LockPrompt prompt;
 };
 

@@ -105,8 +105,9 @@ void onFrameDone(void* data, wl_callback* callback, std::uint32_t) {
     // The compositor asks for the next frame as a refresh begins: the cadence's phase.
     frameShownAt(screen.loop.pace, monotonicMicroseconds());
     if (screen.layer != nullptr && !screen.keyboardAsked) {
-        // Applied with the next frame's commit.
+        // Committed at once: a scene that stands still shows no next frame to carry it.
         zwlr_layer_surface_v1_set_keyboard_interactivity(screen.layer, 1);
+        wl_surface_commit(screen.surface);
         screen.keyboardAsked = true;
     }
     // The blank buffer was shown and no scale was said: the output's whole scale stands.

@@ -47,9 +47,9 @@ class PasswordCheck {
 };
 
 // Starts pam_authenticate on the buffer's text in a new thread. From then on the buffer is the
-// check's (neither change nor read it) until passwordCheckOutcome reports Accepted or Refused;
-// it is wiped then. False only while an attempt is under way: nothing is touched then. An
-// attempt that cannot even start (no user name, no thread) is Refused.
+// check's (neither change nor read it, and keep it alive) until passwordCheckOutcome reports
+// Accepted or Refused; it is wiped then. False only while an attempt is under way: nothing is
+// touched then. An attempt that cannot even start (no user name, no thread) is Refused.
 bool startPasswordCheck(PasswordCheck& check, const PamService& service, PasswordBuffer& buffer);
 
 // Never blocks. Checking while PAM works; then Accepted or Refused, once, with the thread

@@ -28,6 +28,17 @@ add_library(gyrolith_posix_host STATIC hosts/posix/process_signals.cpp hosts/pos
 target_link_libraries(gyrolith_posix_host PUBLIC gyrolith_hosts_common)
 gyrolith_public_headers(gyrolith_posix_host hosts/posix/process_signals.h hosts/posix/program_main.h)
 
+# The lock's POSIX pieces: the password's own memory and its check through PAM, in a thread of
+# its own. Only the Wayland program locks, so only it needs PAM.
+if(GYROLITH_WAYLAND)
+  find_package(PkgConfig REQUIRED)
+  find_package(Threads REQUIRED)
+  pkg_check_modules(linux_pam REQUIRED IMPORTED_TARGET pam)
+  add_library(gyrolith_posix_lock STATIC hosts/posix/password_buffer.cpp hosts/posix/pam_check.cpp)
+  target_link_libraries(gyrolith_posix_lock PUBLIC PkgConfig::linux_pam Threads::Threads)
+  gyrolith_public_headers(gyrolith_posix_lock hosts/posix/password_buffer.h hosts/posix/pam_check.h)
+endif()
+
 if(GYROLITH_X11)
   include(${CMAKE_SOURCE_DIR}/hosts/x11/x11.cmake)
 endif()

@@ -9,7 +9,7 @@ case "$shape" in
   x11) preset=x11-only
        packages=g++,cmake,make,git,pkg-config,libgl-dev,libglu1-mesa-dev,libx11-dev,libxrandr-dev,freeglut3-dev,libgtest-dev,xvfb,xauth,libgl1-mesa-dri,python3 ;;
   wayland) preset=wayland-only
-       packages=g++,cmake,make,git,pkg-config,libgl-dev,libglu1-mesa-dev,libegl-dev,libwayland-dev,wayland-protocols,libgtest-dev,python3 ;;
+       packages=g++,cmake,make,git,pkg-config,libgl-dev,libglu1-mesa-dev,libegl-dev,libwayland-dev,wayland-protocols,libpam0g-dev,libxkbcommon-dev,libgtest-dev,python3 ;;
   *) echo "usage: $0 x11|wayland" >&2; exit 2 ;;
 esac
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/gyrolith-shape.XXXXXX")

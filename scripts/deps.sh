@@ -21,7 +21,8 @@ packages=(
   xvfb xauth xdotool imagemagick icoutils x11-apps x11-utils x11-xserver-utils xscreensaver
   xscreensaver-gl
   git lintian msitools wixl gcab faketime debhelper build-essential
-  pkg-config libwayland-dev libwayland-bin wayland-protocols libegl-dev libegl-mesa0
+  pkg-config libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev libegl-dev libegl-mesa0
+  libpam0g-dev
   sway swayidle grim wtype weston mmdebstrap mount
 )
 

@@ -24,8 +24,10 @@ if(GYROLITH_X11)
   list(APPEND unit_libraries gyrolith_x11_rules)
 endif()
 if(GYROLITH_WAYLAND)
-  list(APPEND unit_sources tests/unit/layer_options_test.cpp tests/unit/wayland_rules_test.cpp)
-  list(APPEND unit_libraries gyrolith_wayland_rules)
+  list(APPEND unit_sources tests/unit/layer_options_test.cpp tests/unit/wayland_rules_test.cpp
+       tests/unit/lock_prompt_test.cpp tests/unit/password_buffer_test.cpp
+       tests/unit/pam_check_test.cpp)
+  list(APPEND unit_libraries gyrolith_wayland_rules gyrolith_posix_lock)
 endif()
 # Tests, tools and measuring builds see the whole tree; the libraries only each other's
 # public headers.
@@ -34,6 +36,15 @@ target_include_directories(unit_tests PRIVATE ${root_include})
 target_compile_definitions(unit_tests PRIVATE GYROLITH_VERSION="${PROJECT_VERSION}")
 target_link_libraries(unit_tests PRIVATE ${unit_libraries} gyrolith_core gyrolith_platform_fake
                       GTest::gtest_main)
+if(GYROLITH_WAYLAND)
+  # A PAM module of the tests' own, which compares the password it receives with a file.
+  add_library(pam_expect MODULE tests/unit/pam_expect_module.c)
+  set_target_properties(pam_expect PROPERTIES PREFIX "")
+  target_link_libraries(pam_expect PRIVATE PkgConfig::linux_pam)
+  add_dependencies(unit_tests pam_expect)
+  target_compile_definitions(unit_tests PRIVATE
+                             GYROLITH_PAM_EXPECT_MODULE="$<TARGET_FILE:pam_expect>")
+endif()
 add_test(NAME unit COMMAND unit_tests)
 set_tests_properties(unit PROPERTIES ENVIRONMENT "${lsan_options}")
 
@@ -43,9 +54,15 @@ if(GLUT_LIBRARY)
     tests/gl/golden_frames_gl_test.cpp tests/gl/instrument_gl_test.cpp
     tests/gl/monitor_views_gl_test.cpp tests/gl/scene_setup_gl_test.cpp
     tests/gl/screens_loop_gl_test.cpp tests/gl/soak_gl_test.cpp)
+  set(gl_libraries gyrolith_null_host)
+  # Each host's drawing is tested where that host is built.
+  if(GYROLITH_WAYLAND)
+    list(APPEND gl_sources tests/gl/lock_prompt_gl_test.cpp)
+    list(APPEND gl_libraries gyrolith_wayland_host)
+  endif()
   add_executable(gl_tests ${gl_sources} tests/support/gl_context.cpp)
   target_include_directories(gl_tests PRIVATE ${root_include})
-  target_link_libraries(gl_tests PRIVATE gyrolith_null_host gyrolith_hosts_common gyrolith_core
+  target_link_libraries(gl_tests PRIVATE ${gl_libraries} gyrolith_hosts_common gyrolith_core
                         gyrolith_platform_fake GTest::gtest_main ${CMAKE_DL_LIBS} ${GLUT_LIBRARY})
   add_test(NAME gl COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:gl_tests>)
   set_tests_properties(gl PROPERTIES ENVIRONMENT "${lsan_options}")

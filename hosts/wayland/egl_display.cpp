@@ -94,6 +94,18 @@ bool makeScreenContext(WaylandHost& host, WaylandScreen& screen) {
     return true;
 }
 
+bool makeScreenSurface(WaylandHost& host, WaylandScreen& screen) {
+    screen.eglSurface = eglCreateWindowSurface(
+        host.egl, host.config, reinterpret_cast<EGLNativeWindowType>(screen.eglWindow), nullptr);
+    if (screen.eglSurface == EGL_NO_SURFACE ||
+        eglMakeCurrent(host.egl, screen.eglSurface, screen.eglSurface, screen.context) !=
+            EGL_TRUE) {
+        return false;
+    }
+    eglSwapInterval(host.egl, 0); // the interval is the surface's
+    return true;
+}
+
 void endEgl(WaylandHost& host) {
     if (host.egl != EGL_NO_DISPLAY) {
         eglMakeCurrent(host.egl, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

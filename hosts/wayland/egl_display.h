@@ -13,4 +13,8 @@ bool startEgl(WaylandHost& host);
 // compositor's frame callback paces them). False when either cannot be had.
 bool makeScreenContext(WaylandHost& host, WaylandScreen& screen);
 
+// A new EGL surface on the screen's window for its existing context (the lock surface's, which
+// carries the scene on). False when it cannot be had.
+bool makeScreenSurface(WaylandHost& host, WaylandScreen& screen);
+
 void endEgl(WaylandHost& host);

@@ -12,18 +12,27 @@
 #include "hosts/wayland/egl_display.h"
 #include "hosts/wayland/layer_screen.h"
 #include "hosts/wayland/rules/layer_options.h"
+#include "hosts/wayland/session_lock.h"
 #include "hosts/wayland/wl_connection.h"
+#include "platform/clock.h"
 
 namespace {
 
-// With -f: once every output shows a buffer, the waiting parent is told and returns.
+// With -f: once every output shows a buffer (with --lock: once the session is locked), the
+// waiting parent is told and returns.
 void tellWhenCovered(WaylandHost& host) {
     if (host.coveredDescriptor < 0) {
         return;
     }
-    for (const auto& screen : host.screens) {
-        if (!screen->shown) {
+    if (host.lock.wanted && host.lock.afterSeconds == 0) {
+        if (host.lock.stage != LockStage::Locked) {
             return;
+        }
+    } else {
+        for (const auto& screen : host.screens) {
+            if (!screen->shown) {
+                return;
+            }
         }
     }
     const char byte = 1;
@@ -41,40 +50,79 @@ class WaylandLoop final : public LoopHost {
     explicit WaylandLoop(WaylandHost& host) : host(host) {}
 
     bool takeEvents() override {
-        const bool more = takeWaylandEvents(host, 0) && running();
+        bool more = takeWaylandEvents(host, 0);
+        advanceLock(host, monotonicMicroseconds());
+        more = more && running();
         tellWhenCovered(host);
         return more;
     }
-    void waitFor(std::uint64_t microseconds) override { takeWaylandEvents(host, microseconds); }
+    void waitFor(std::uint64_t microseconds) override {
+        takeWaylandEvents(host, lockWaitLimit(host, monotonicMicroseconds(), microseconds));
+    }
     int screenCount() override { return static_cast<int>(host.screens.size()); }
     LoopScreen& screen(int index) override { return host.screens[index]->loop; }
     bool canBeSeen(int index) override { return screenCanBeSeen(*host.screens[index]); }
     void makeCurrent(int index) override { makeScreenCurrent(host, *host.screens[index]); }
     bool present(int index, std::uint64_t) override {
-        const bool shown = presentScreen(host, *host.screens[index]) && flushConnection(host);
+        WaylandScreen& screen = *host.screens[index];
+        drawLockOverlay(host, screen);
+        const bool shown = presentScreen(host, screen) && flushConnection(host);
         tellWhenCovered(host);
         return shown;
     }
 
   private:
     bool running() const {
-        return endSignal() == 0 && !host.inputEnds && !host.failed && !host.lost;
+        return endSignal() == 0 && !host.inputEnds && !host.failed && !host.lost &&
+               host.lock.stage != LockStage::Unlocked;
     }
 
     WaylandHost& host;
 };
 
-int showOnWayland(const SaverOptions& options, const LoopOptions& loop, int coveredDescriptor) {
+// The lock's refusals that need no compositor: PAM must be able to check the user's password,
+// or the lock could never be undone.
+bool canLock(const LayerChoices& choices) {
+    if (!choices.lock) {
+        return true;
+    }
+    std::string why;
+    if (!pamServiceReady(PamService{}, why)) {
+        std::fprintf(stderr, "gyrolith-wayland: cannot check passwords: %s\n", why.c_str());
+        return false;
+    }
+    return true;
+}
+
+int showOnWayland(const SaverOptions& options, const LayerChoices& choices, const LoopOptions& loop,
+                  int coveredDescriptor) {
+    // Before anything shows: the saver's start is the lock delay's.
+    const std::uint64_t start = monotonicMicroseconds();
     WaylandHost host;
     host.coveredDescriptor = coveredDescriptor;
+    host.lock.wanted = choices.lock;
+    host.lock.afterSeconds = choices.lockAfterSeconds;
     host.settings.seed = seedFromClock();
     // The full-screen pictures, as on every full screen.
     host.settings.largeTextures = true;
     host.settings.detailLevel = options.detailLevel;
-    if (!openConnection(host) || !startEgl(host)) {
+    if (!openConnection(host)) {
         closeConnection(host);
         return 1;
     }
+    if (host.lock.wanted && host.lock.manager == nullptr) {
+        std::fputs("gyrolith-wayland: the compositor offers no session lock "
+                   "(ext-session-lock-v1): cannot lock\n",
+                   stderr);
+        closeConnection(host);
+        return 1;
+    }
+    if (!startEgl(host)) {
+        closeConnection(host);
+        return 1;
+    }
+    // --lock asks for the lock before any output is covered: each gets its lock surface.
+    startLockDelay(host, start);
     host.ready = true;
     for (auto& screen : host.screens) {
         coverOutput(host, *screen);
@@ -141,20 +189,23 @@ int daemonize(int& coveredDescriptor) {
 int waylandMain(int argc, char** argv, const LoopOptions& loop) {
     LinuxProgram program;
     program.name = "gyrolith-wayland";
-    bool background = false;
-    program.parse = [&background](const std::vector<std::string>& arguments) {
-        return parseLayerOptions(arguments, background);
+    LayerChoices choices;
+    program.parse = [&choices](const std::vector<std::string>& arguments) {
+        return parseLayerOptions(arguments, choices);
     };
     program.usage = layerUsage;
-    program.show = [&background](const SaverOptions& options, const LoopOptions& loop) {
+    program.show = [&choices](const SaverOptions& options, const LoopOptions& loop) {
+        if (!canLock(choices)) {
+            return 1;
+        }
         int coveredDescriptor = -1;
-        if (background) {
+        if (choices.daemonize) {
             const int status = daemonize(coveredDescriptor);
             if (status >= 0) {
                 return status;
             }
         }
-        return showOnWayland(options, loop, coveredDescriptor);
+        return showOnWayland(options, choices, loop, coveredDescriptor);
     };
     return programMain(program, argc, argv, loop);
 }

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include <ext-session-lock-v1-client-protocol.h>
+
 #include "core/session.h"
 #include "hosts/wayland/egl_display.h"
 #include "hosts/wayland/layer_shell_protocol.h"
 #include "hosts/wayland/output_timing.h"
-#include "platform/clock.h"
+#include "hosts/wayland/session_lock.h"
 #include "hosts/wayland/surface_scale.h"
+#include "platform/clock.h"
 #include "platform/gl.h"
 
 namespace {
@@ -25,8 +28,9 @@ void askFrame(WaylandScreen& screen) {
     wl_callback_add_listener(screen.frame, &frameListener, &screen);
 }
 
-// The first configure makes what draws; a later one is a new size.
-bool startScreen(WaylandHost& host, WaylandScreen& screen) {
+} // namespace
+
+bool startScreenDrawing(WaylandHost& host, WaylandScreen& screen) {
     screen.eglWindow = wl_egl_window_create(screen.surface, screen.loop.width, screen.loop.height);
     if (screen.eglWindow == nullptr || !makeScreenContext(host, screen)) {
         fail(host, "cannot make an OpenGL context for an output");
@@ -49,11 +53,16 @@ bool startScreen(WaylandHost& host, WaylandScreen& screen) {
     return startScreenScene(host, screen);
 }
 
+namespace {
+
 void onConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
                  std::uint32_t width, std::uint32_t height) {
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    if (data == nullptr) {
+        return; // parked under the lock: its last frame stays as it is
+    }
     auto& screen = *static_cast<WaylandScreen*>(data);
     WaylandHost& host = *screen.host;
-    zwlr_layer_surface_v1_ack_configure(layer, serial);
     if (width == 0 || height == 0 || host.failed) {
         return;
     }
@@ -63,7 +72,7 @@ void onConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
     const bool first = screen.eglWindow == nullptr;
     applyScale(host, screen);
     if (first) {
-        startScreen(host, screen);
+        startScreenDrawing(host, screen);
     }
 }
 
@@ -72,7 +81,8 @@ void onCoverSync(void* data, wl_callback* callback, std::uint32_t) {
     wl_callback_destroy(callback);
     screen.coverSync = nullptr;
     // Still here: its output stays, and takes a surface again.
-    if (screen.layer == nullptr && screen.host->ready && !screen.host->failed) {
+    if (screen.layer == nullptr && screen.lockSurface == nullptr && screen.host->ready &&
+        !screen.host->failed) {
         coverOutput(*screen.host, screen);
     }
 }
@@ -84,6 +94,9 @@ const wl_callback_listener coverSyncListener = {onCoverSync};
 // now are read, and, when a surface was closed before its first configure, at the output's
 // next done instead, so that an output that takes no surface for now is not asked in a loop.
 void onClosed(void* data, zwlr_layer_surface_v1*) {
+    if (data == nullptr) {
+        return; // parked: it goes once the session is locked
+    }
     auto& screen = *static_cast<WaylandScreen*>(data);
     WaylandHost& host = *screen.host;
     const bool configured = screen.everConfigured;
@@ -105,8 +118,9 @@ void onFrameDone(void* data, wl_callback* callback, std::uint32_t) {
     // The compositor asks for the next frame as a refresh begins: the cadence's phase.
     frameShownAt(screen.loop.pace, monotonicMicroseconds());
     if (screen.layer != nullptr && !screen.keyboardAsked) {
-        // Applied with the next frame's commit.
+        // Committed at once: a scene that stands still shows no next frame to carry it.
         zwlr_layer_surface_v1_set_keyboard_interactivity(screen.layer, 1);
+        wl_surface_commit(screen.surface);
         screen.keyboardAsked = true;
     }
     // The blank buffer was shown and no scale was said: the output's whole scale stands.
@@ -130,6 +144,10 @@ bool startScreenScene(WaylandHost& host, WaylandScreen& screen) {
 }
 
 void coverOutput(WaylandHost& host, WaylandScreen& screen) {
+    if (lockCovers(host)) {
+        coverOutputLocked(host, screen);
+        return;
+    }
     screen.everConfigured = false;
     screen.surface = wl_compositor_create_surface(host.compositor);
     watchSurfaceScale(host, screen);
@@ -198,6 +216,11 @@ void releaseSurface(WaylandHost& host, WaylandScreen& screen) {
         zwlr_layer_surface_v1_destroy(screen.layer);
         screen.layer = nullptr;
     }
+    if (screen.lockSurface != nullptr) {
+        ext_session_lock_surface_v1_destroy(screen.lockSurface);
+        screen.lockSurface = nullptr;
+    }
+    dropParkedSurface(host, screen);
     if (screen.surface != nullptr) {
         if (host.pointerSurface == screen.surface) {
             // Nothing moved: the pointer's entering the next surface is a first one.
@@ -212,6 +235,65 @@ void releaseSurface(WaylandHost& host, WaylandScreen& screen) {
     screen.run = SaverRun{};
     screen.awaitingScale = false;
     screen.shown = false;
+}
+
+void parkLayerSurface(WaylandHost& host, WaylandScreen& screen) {
+    if (screen.surface == nullptr) {
+        return;
+    }
+    if (screen.coverSync != nullptr) {
+        wl_callback_destroy(screen.coverSync);
+        screen.coverSync = nullptr;
+    }
+    screen.coverAtDone = false;
+    if (screen.layer == nullptr) {
+        return; // closed and not covered again: the lock surface takes its place
+    }
+    if (screen.frame != nullptr) {
+        wl_callback_destroy(screen.frame);
+        screen.frame = nullptr;
+    }
+    dropPresentationFeedback(screen);
+    forgetSurfaceScale(screen);
+    if (host.pointerSurface == screen.surface) {
+        // Nothing moved: the pointer's entering the lock surface is a first one.
+        host.pointerSurface = nullptr;
+        pointerSurfaceGone(host.pointerWatch);
+    }
+    // Its events no longer reach the screen, which moves on to its lock surface.
+    wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(screen.layer), nullptr);
+    wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(screen.surface), nullptr);
+    screen.parkedSurface = screen.surface;
+    screen.parkedLayer = screen.layer;
+    screen.parkedWindow = screen.eglWindow;
+    screen.parkedEglSurface = screen.eglSurface;
+    screen.surface = nullptr;
+    screen.layer = nullptr;
+    screen.eglWindow = nullptr;
+    screen.eglSurface = EGL_NO_SURFACE;
+    // The run waits for the lock surface, whose configure gives it its surface again.
+    screen.loop.run = nullptr;
+    screen.awaitingScale = false;
+    screen.shown = false;
+}
+
+void dropParkedSurface(WaylandHost& host, WaylandScreen& screen) {
+    if (screen.parkedEglSurface != EGL_NO_SURFACE) {
+        eglDestroySurface(host.egl, screen.parkedEglSurface);
+        screen.parkedEglSurface = EGL_NO_SURFACE;
+    }
+    if (screen.parkedWindow != nullptr) {
+        wl_egl_window_destroy(screen.parkedWindow);
+        screen.parkedWindow = nullptr;
+    }
+    if (screen.parkedLayer != nullptr) {
+        zwlr_layer_surface_v1_destroy(screen.parkedLayer);
+        screen.parkedLayer = nullptr;
+    }
+    if (screen.parkedSurface != nullptr) {
+        wl_surface_destroy(screen.parkedSurface);
+        screen.parkedSurface = nullptr;
+    }
 }
 
 void destroyScreen(WaylandHost& host, WaylandScreen& screen) {

@@ -5,8 +5,20 @@
 #pragma once
 #include "hosts/wayland/wayland_host.h"
 
-// Asks for the output's layer surface; the rest comes with its configure.
+// Asks for the output's layer surface (its lock surface once the lock is asked for); the rest
+// comes with its configure.
 void coverOutput(WaylandHost& host, WaylandScreen& screen);
+
+// At a surface's first configure: the EGL window, the context and the scene (after a blank
+// frame where the compositor says the scale once the surface shows).
+bool startScreenDrawing(WaylandHost& host, WaylandScreen& screen);
+
+// As the lock is asked for: the layer surface keeps its last frame but leaves the screen, whose
+// context and run wait for the lock surface.
+void parkLayerSurface(WaylandHost& host, WaylandScreen& screen);
+
+// The parked layer surface goes (the session is locked, or the screen ends).
+void dropParkedSurface(WaylandHost& host, WaylandScreen& screen);
 
 // Whether a frame drawn now could be seen: the compositor asks for one (no frame of the
 // screen's own is still awaited).

@@ -57,11 +57,17 @@ void onPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale) 
 const wp_fractional_scale_v1_listener fractionalListener = {onPreferredScale};
 
 void onSurfaceEnter(void* data, wl_surface*, wl_output* output) {
+    if (data == nullptr) {
+        return; // a parked layer surface
+    }
     auto& screen = *static_cast<WaylandScreen*>(data);
     screen.entered = output;
     applyScale(*screen.host, screen);
 }
 void onSurfaceLeave(void* data, wl_surface*, wl_output* output) {
+    if (data == nullptr) {
+        return;
+    }
     auto& screen = *static_cast<WaylandScreen*>(data);
     if (screen.entered == output) {
         screen.entered = nullptr;

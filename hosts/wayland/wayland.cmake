@@ -3,6 +3,8 @@
 # X11 hack, which needs none of the Wayland libraries.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(wayland REQUIRED IMPORTED_TARGET wayland-client wayland-egl egl)
+# The lock's prompt reads keys through the compositor's keymap.
+pkg_check_modules(xkbcommon REQUIRED IMPORTED_TARGET xkbcommon)
 pkg_get_variable(wayland_scanner wayland-scanner wayland_scanner)
 pkg_get_variable(wayland_protocols wayland-protocols pkgdatadir)
 
@@ -30,25 +32,32 @@ gyrolith_wayland_protocol(presentation-time
 gyrolith_wayland_protocol(viewporter ${wayland_protocols}/stable/viewporter/viewporter.xml)
 gyrolith_wayland_protocol(fractional-scale-v1
   ${wayland_protocols}/staging/fractional-scale/fractional-scale-v1.xml)
+gyrolith_wayland_protocol(ext-session-lock-v1
+  ${wayland_protocols}/staging/ext-session-lock/ext-session-lock-v1.xml)
 
 set(wayland_dir ${CMAKE_SOURCE_DIR}/hosts/wayland)
 add_library(gyrolith_wayland_rules STATIC ${wayland_dir}/rules/layer_options.cpp
-            ${wayland_dir}/rules/buffer_size.cpp ${wayland_dir}/rules/pointer_rule.cpp)
+            ${wayland_dir}/rules/buffer_size.cpp ${wayland_dir}/rules/pointer_rule.cpp
+            ${wayland_dir}/rules/lock_prompt.cpp)
 target_link_libraries(gyrolith_wayland_rules PUBLIC gyrolith_hosts_common)
 gyrolith_public_headers(gyrolith_wayland_rules hosts/wayland/rules/layer_options.h
-                        hosts/wayland/rules/buffer_size.h hosts/wayland/rules/pointer_rule.h)
+                        hosts/wayland/rules/buffer_size.h hosts/wayland/rules/pointer_rule.h
+                        hosts/wayland/rules/lock_prompt.h)
 
 # The host but its entry. It shares the hack's process and signals (hosts/posix) and its
 # options and frame-rate overlay (hosts/common), none of which needs X.
 add_library(gyrolith_wayland_host STATIC ${wayland_dir}/egl_display.cpp ${wayland_dir}/layer_run.cpp
             ${wayland_dir}/layer_screen.cpp ${wayland_dir}/output_timing.cpp
+            ${wayland_dir}/session_lock.cpp ${wayland_dir}/lock_prompt_draw.cpp
             ${wayland_dir}/surface_scale.cpp ${wayland_dir}/wl_connection.cpp ${wayland_dir}/wl_input.cpp
             ${wlr-layer-shell-unstable-v1_sources} ${xdg-shell_sources} ${viewporter_sources}
-            ${fractional-scale-v1_sources} ${presentation-time_sources})
+            ${fractional-scale-v1_sources} ${presentation-time_sources}
+            ${ext-session-lock-v1_sources})
 target_include_directories(gyrolith_wayland_host PRIVATE ${protocol_dir})
 target_link_libraries(gyrolith_wayland_host PUBLIC gyrolith_wayland_rules gyrolith_posix_host
                       gyrolith_hosts_common
-                      gyrolith_core gyrolith_platform_posix PkgConfig::wayland)
+                      gyrolith_core gyrolith_platform_posix PkgConfig::wayland
+                      gyrolith_posix_lock PkgConfig::xkbcommon)
 gyrolith_public_headers(gyrolith_wayland_host hosts/wayland/layer_run.h)
 
 add_executable(gyrolith-wayland ${wayland_dir}/entry.cpp)

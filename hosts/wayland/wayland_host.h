@@ -14,6 +14,9 @@
 #include "core/render/saver_run.h"
 #include "core/session.h"
 #include "hosts/common/frame_loop.h"
+#include "hosts/posix/pam_check.h"
+#include "hosts/posix/password_buffer.h"
+#include "hosts/wayland/rules/lock_prompt.h"
 #include "hosts/wayland/rules/pointer_rule.h"
 
 struct zwlr_layer_shell_v1;
@@ -24,6 +27,12 @@ struct wp_viewporter;
 struct wp_viewport;
 struct wp_fractional_scale_manager_v1;
 struct wp_fractional_scale_v1;
+struct ext_session_lock_manager_v1;
+struct ext_session_lock_v1;
+struct ext_session_lock_surface_v1;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
 struct WaylandHost;
 
 // One output and what covers it.
@@ -33,6 +42,13 @@ struct WaylandScreen {
     wl_output* output = nullptr;
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
+    ext_session_lock_surface_v1* lockSurface = nullptr; // the surface's role once locking
+    // The layer surface that showed the scene before the lock, its last frame left showing
+    // until the compositor says the session is locked; its listeners no longer reach the screen.
+    wl_surface* parkedSurface = nullptr;
+    zwlr_layer_surface_v1* parkedLayer = nullptr;
+    wl_egl_window* parkedWindow = nullptr;
+    EGLSurface parkedEglSurface = EGL_NO_SURFACE;
     wl_egl_window* eglWindow = nullptr;
     EGLSurface eglSurface = EGL_NO_SURFACE;
     EGLContext context = EGL_NO_CONTEXT;
@@ -67,6 +83,31 @@ struct WaylandScreen {
     LoopScreen loop;
 };
 
+enum class LockStage {
+    None,    // no lock wanted
+    Waiting, // until the delay has passed: input ends the saver
+    Asked,   // the lock is asked for: input is dropped
+    Locked,  // the compositor said locked: input brings the prompt
+    Unlocked // the password was right and the unlock sent: the program ends
+};
+
+// The lock and what unlocks it (session_lock.h).
+struct LockState {
+    bool wanted = false;
+    std::uint32_t afterSeconds = 0;
+    LockStage stage = LockStage::None;
+    std::uint64_t lockAt = 0; // microseconds, monotonic: when the lock is asked for
+    ext_session_lock_manager_v1* manager = nullptr;
+    ext_session_lock_v1* lock = nullptr;
+    xkb_context* xkb = nullptr;
+    xkb_keymap* keymap = nullptr;
+    xkb_state* keys = nullptr;
+    PamService service;
+    PasswordBuffer password;
+    PasswordCheck check; // after the buffer: goes first, its thread ended before the buffer
+    LockPrompt prompt;
+};
+
 struct WaylandHost {
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;
@@ -89,8 +130,10 @@ struct WaylandHost {
     PointerWatch pointerWatch;
     wl_surface* pointerSurface = nullptr;
     bool inputEnds = false; // a key, a button, the wheel, a motion or a touch
-    // -f: written to (one byte) and closed once every output shows a buffer; -1 without -f.
+    // -f: written to (one byte) and closed once every output shows a buffer (with --lock: once
+    // the session is locked); -1 without -f.
     int coveredDescriptor = -1;
+    LockState lock;
     bool failed = false; // a step failed and said so: status 1
     bool lost = false;   // the connection is gone: status 1
 };

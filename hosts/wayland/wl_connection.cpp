@@ -18,6 +18,7 @@
 #include "hosts/wayland/layer_shell_protocol.h"
 #include "hosts/wayland/layer_screen.h"
 #include "hosts/wayland/output_timing.h"
+#include "hosts/wayland/session_lock.h"
 #include "hosts/wayland/wl_input.h"
 #include "hosts/posix/process_signals.h"
 #include "hosts/common/program_options.h"
@@ -45,6 +46,8 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
         host.seat = static_cast<wl_seat*>(
             wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
         watchSeat(host);
+    } else if (kind == "ext_session_lock_manager_v1" && host.lock.manager == nullptr) {
+        bindSessionLock(host, registry, name);
     } else if (kind == "wp_presentation" && host.presentation == nullptr) {
         bindPresentation(host, registry, name);
     } else if (kind == wl_output_interface.name) {
@@ -100,9 +103,9 @@ void onSyncDone(void* data, wl_callback*, std::uint32_t) {
 }
 const wl_callback_listener syncListener = {onSyncDone};
 
-// A roundtrip that waits at most `microseconds` for the answer; false, having said why, when
-// none came, the connection was lost or an end signal came.
-bool answeredWithin(WaylandHost& host, std::uint64_t microseconds) {
+} // namespace
+
+bool roundtripWithin(WaylandHost& host, std::uint64_t microseconds) {
     bool done = false;
     wl_callback* sync = wl_display_sync(host.display);
     wl_callback_add_listener(sync, &syncListener, &done);
@@ -132,8 +135,6 @@ bool answeredWithin(WaylandHost& host, std::uint64_t microseconds) {
     return false;
 }
 
-} // namespace
-
 bool openConnection(WaylandHost& host) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     host.display = wl_display_connect(nullptr);
@@ -153,8 +154,8 @@ bool openConnection(WaylandHost& host) {
     // The globals, then what binding them sent back (the seat's abilities, the outputs'
     // scales), each within a bound: a socket that takes the connection and never answers
     // must not keep the saver waiting for ever.
-    if (!answeredWithin(host, firstAnswerMicroseconds) ||
-        !answeredWithin(host, firstAnswerMicroseconds)) {
+    if (!roundtripWithin(host, firstAnswerMicroseconds) ||
+        !roundtripWithin(host, firstAnswerMicroseconds)) {
         return false;
     }
     if (host.compositor == nullptr) {
@@ -221,6 +222,7 @@ void closeConnection(WaylandHost& host) {
     }
     host.screens.clear();
     forgetSeat(host);
+    forgetSessionLock(host);
     endEgl(host);
     releasePresentation(host);
     if (host.fractionalScale != nullptr) {

@@ -13,6 +13,10 @@ bool openConnection(WaylandHost& host);
 // and dispatches it. False once the connection is lost, having said so.
 bool takeWaylandEvents(WaylandHost& host, std::uint64_t microseconds);
 
+// A roundtrip that waits at most `microseconds` for the answer; false, having said why, when
+// none came, the connection was lost or an end signal came.
+bool roundtripWithin(WaylandHost& host, std::uint64_t microseconds);
+
 // Sends what is queued. False once the connection is lost, having said so.
 bool flushConnection(WaylandHost& host);
 

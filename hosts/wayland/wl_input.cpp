@@ -3,23 +3,26 @@
 #include <unistd.h>
 
 #include "hosts/wayland/rules/pointer_rule.h"
+#include "hosts/wayland/session_lock.h"
 
 namespace {
 
-void onKeymap(void*, wl_keyboard*, std::uint32_t, int descriptor, std::uint32_t) {
-    // Which key it was does not matter: every key ends the run.
-    close(descriptor);
+void onKeymap(void* data, wl_keyboard*, std::uint32_t format, int descriptor, std::uint32_t size) {
+    // Only the lock's prompt reads which key it was; before it, every key ends the run.
+    takeKeymap(*static_cast<WaylandHost*>(data), format, descriptor, size);
 }
 void onKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
 void onKeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
-void onKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
+void onKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
            std::uint32_t state) {
     if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
-        static_cast<WaylandHost*>(data)->inputEnds = true;
+        keyPressed(*static_cast<WaylandHost*>(data), key);
     }
 }
-void onModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                 std::uint32_t) {}
+void onModifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
+                 std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
+    takeModifiers(*static_cast<WaylandHost*>(data), depressed, latched, locked, group);
+}
 void onRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 
 const wl_keyboard_listener keyboardListener = {onKeymap, onKeyboardEnter, onKeyboardLeave,
@@ -30,7 +33,7 @@ void onPointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_su
     auto& host = *static_cast<WaylandHost*>(data);
     host.pointerSurface = surface;
     if (pointerEntered(host.pointerWatch, x, y)) {
-        host.inputEnds = true;
+        inputArrived(host);
     }
     // No cursor over the scene.
     wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
@@ -49,18 +52,18 @@ void onPointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface)
 void onMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
     auto& host = *static_cast<WaylandHost*>(data);
     if (pointerMoved(host.pointerWatch, x, y)) {
-        host.inputEnds = true;
+        inputArrived(host);
     }
 }
 void onButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t,
               std::uint32_t state) {
     if (state == WL_POINTER_BUTTON_STATE_PRESSED) {
-        static_cast<WaylandHost*>(data)->inputEnds = true;
+        inputArrived(*static_cast<WaylandHost*>(data));
     }
 }
 void onAxis(void* data, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t value) {
     if (value != 0) {
-        static_cast<WaylandHost*>(data)->inputEnds = true;
+        inputArrived(*static_cast<WaylandHost*>(data));
     }
 }
 void onFrame(void*, wl_pointer*) {}
@@ -68,7 +71,7 @@ void onAxisSource(void*, wl_pointer*, std::uint32_t) {}
 void onAxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
 void onAxisDiscrete(void* data, wl_pointer*, std::uint32_t, std::int32_t steps) {
     if (steps != 0) {
-        static_cast<WaylandHost*>(data)->inputEnds = true;
+        inputArrived(*static_cast<WaylandHost*>(data));
     }
 }
 
@@ -91,7 +94,7 @@ const wl_pointer_listener pointerListener = makePointerListener();
 
 void onTouchDown(void* data, wl_touch*, std::uint32_t, std::uint32_t, wl_surface*, std::int32_t,
                  wl_fixed_t, wl_fixed_t) {
-    static_cast<WaylandHost*>(data)->inputEnds = true;
+    inputArrived(*static_cast<WaylandHost*>(data));
 }
 void onTouchUp(void*, wl_touch*, std::uint32_t, std::uint32_t, std::int32_t) {}
 void onTouchMotion(void*, wl_touch*, std::uint32_t, std::int32_t, wl_fixed_t, wl_fixed_t) {}

@@ -61,17 +61,57 @@ TEST(LayerOptions, UsageNamesOnlyWhatMeansSomethingHere) {
 TEST(LayerOptions, DaemonizeIsTheWaylandProgramsOwnAnywhereInTheLine) {
     for (const std::vector<std::string>& given :
          {std::vector<std::string>{"-f"}, {"--daemonize", "--fps"}, {"--detail", "low", "--f"}}) {
-        bool daemonize = false;
-        const ParsedOptions parsed = parseLayerOptions(given, daemonize);
+        LayerChoices choices;
+        const ParsedOptions parsed = parseLayerOptions(given, choices);
         ASSERT_TRUE(parsed.ok) << parsed.error;
-        EXPECT_TRUE(daemonize) << given[0];
+        EXPECT_TRUE(choices.daemonize) << given[0];
+        EXPECT_FALSE(choices.lock) << given[0];
     }
-    bool daemonize = true;
-    EXPECT_TRUE(parseLayerOptions({"--fps"}, daemonize).ok);
-    EXPECT_FALSE(daemonize);
+    LayerChoices choices;
+    choices.daemonize = true;
+    EXPECT_TRUE(parseLayerOptions({"--fps"}, choices).ok);
+    EXPECT_FALSE(choices.daemonize);
     EXPECT_NE(layerUsage().find("'gyrolith-wayland -f'"), std::string::npos);
     EXPECT_NE(layerUsage().find("--daemonize"), std::string::npos);
     // The shared messages still name what is wrong, -f or not.
     EXPECT_EQ(parseLayerOptions({"-f", "--detail", "huge"}).error,
               "--detail takes low, middle or high, not \"huge\"");
+}
+
+TEST(LayerOptions, TheLockTakesWholeSecondsUpToADay) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool ok;
+        bool lock;
+        std::uint32_t seconds;
+    } cases[] = {
+        {{"--lock-after", "300"}, true, true, 300},
+        {{"--lock-after=0"}, true, true, 0},
+        {{"-lock-after", "86400"}, true, true, 86400},
+        {{"--lock"}, true, true, 0},
+        {{"--lock-after", "20", "--lock"}, true, true, 0}, // the last one given counts
+        {{"--lock", "--lock-after", "20"}, true, true, 20},
+        {{"--fps"}, true, false, 0},
+        {{"--lock-after", "86401"}, false, false, 0},
+        {{"--lock-after", "-1"}, false, false, 0},
+        {{"--lock-after", "5s"}, false, false, 0},
+        {{"--lock-after", ""}, false, false, 0},
+        {{"--lock-after"}, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        LayerChoices choices;
+        const ParsedOptions parsed = parseLayerOptions(c.arguments, choices);
+        const std::string line = c.arguments.back();
+        ASSERT_EQ(parsed.ok, c.ok) << line << ": " << parsed.error;
+        if (c.ok) {
+            EXPECT_EQ(choices.lock, c.lock) << line;
+            EXPECT_EQ(choices.lockAfterSeconds, c.seconds) << line;
+        }
+    }
+    EXPECT_EQ(parseLayerOptions({"--lock-after", "5s"}).error,
+              "--lock-after takes seconds from 0 to 86400, not \"5s\"");
+    EXPECT_EQ(parseLayerOptions({"--lock-after"}).error, "option --lock-after needs a value");
+    // The daemon recipe with the lock is in --help.
+    EXPECT_NE(layerUsage().find("--lock-after SECONDS"), std::string::npos);
+    EXPECT_NE(layerUsage().find("'gyrolith-wayland -f --lock'"), std::string::npos);
 }

@@ -80,8 +80,7 @@ class WaylandLoop final : public LoopHost {
     WaylandHost& host;
 };
 
-// The lock's refusals that need no compositor: PAM must be able to check the user's password,
-// or the lock could never be undone.
+// PAM must be able to check the user's password, or the lock could never be undone.
 bool canLock(const LayerChoices& choices) {
     if (!choices.lock) {
         return true;
@@ -114,6 +113,11 @@ int showOnWayland(const SaverOptions& options, const LayerChoices& choices, cons
         std::fputs("gyrolith-wayland: the compositor offers no session lock "
                    "(ext-session-lock-v1): cannot lock\n",
                    stderr);
+        closeConnection(host);
+        return 1;
+    }
+    // After the compositor's refusal, which no PAM service would mend.
+    if (!canLock(choices)) {
         closeConnection(host);
         return 1;
     }
@@ -195,9 +199,6 @@ int waylandMain(int argc, char** argv, const LoopOptions& loop) {
     };
     program.usage = layerUsage;
     program.show = [&choices](const SaverOptions& options, const LoopOptions& loop) {
-        if (!canLock(choices)) {
-            return 1;
-        }
         int coveredDescriptor = -1;
         if (choices.daemonize) {
             const int status = daemonize(coveredDescriptor);

@@ -11,7 +11,8 @@ say() { echo "debian 13 root: $*" >&2; }
 
 packages="sway swayidle labwc wlr-randr grim wtype python3 xvfb xauth imagemagick
   libgl1-mesa-dri libegl-mesa0 libgl1 libegl1 libglu1-mesa libwayland-egl1 libasan8 libubsan1
-  util-linux swaylock login passwd libpam-modules libpam-runtime libpam0g libxkbcommon0 gdb"
+  util-linux swaylock login passwd libpam-modules libpam-runtime libpam0g libxkbcommon0 gdb
+  mount"
 root="$top/build/deps/debian13-root"
 stamp="$root/.gyrolith-packages"
 wanted=$(echo $packages)

@@ -1217,14 +1217,21 @@ def outside_prompt(width, height, got, expected):
 
 
 def case_prompt_over_the_scene(compositor):
-    """Locked at once, the lock surface shows the X11 hack's frame byte for byte; a key brings
-    the prompt, which changes the picture only low in its middle."""
+    """Locked at once, the lock surface shows the X11 hack's frame byte for byte; after a key,
+    the prompt is over the scene, which it changes only low in the middle. The clock of this
+    build stands still, so nothing is drawn anew until the output's mode changes: the frame then
+    drawn at the new size has the prompt."""
     program = compositor.start(FIXED, "--lock", GYROLITH_TEST_MILLISECONDS=str(NIGHT_MS))
     wait_locked(program)
     (output, (width, height)), = compositor.pixel_sizes().items()
     wait_same_picture(compositor, output, counted_frame(program, width, height, NIGHT_MS),
                       "locked")
     type_keys(compositor, program, "x")
+    shown = program.frames_counted()
+    compositor.swaymsg("output", output, "mode", "800x600")
+    program.wait_log(r"fixed clock: frames \d+", "a frame at the new size", shown + 1)
+    (output, (width, height)), = compositor.pixel_sizes().items()
+    assert (width, height) == (800, 600), (width, height)
     path = os.path.join(PICTURES, "lock-prompt.png")
 
     def prompt_shown():
@@ -1288,9 +1295,9 @@ def case_core_dump(compositor):
 
 
 def case_lock_refusal(compositor, arguments, message, wrap=(), locker=False):
-    """It refuses to lock, with its one message and status 1, before taking any key: no lock
-    surface. `wrap` runs it through a command of root's first; `locker` has swaylock hold the
-    lock before it, which the password then still unlocks."""
+    """It refuses to lock, with its one message and status 1, never locked and taking no key.
+    `wrap` runs it through a command of root's first; `locker` has swaylock hold the lock before
+    it, which the password then still unlocks."""
     if locker:
         swaylock = start_swaylock(compositor)
     command = ([INSTALLED] if DEBIAN == "13" else [SHIPPED]) + list(arguments)
@@ -1303,7 +1310,7 @@ def case_lock_refusal(compositor, arguments, message, wrap=(), locker=False):
     assert status == 1, f"status {status}, not 1:\n{program.tail()}"
     said = program.messages()
     assert len(said) == 1 and said[0].startswith(message), f"said {said}, not {message!r}"
-    assert program.count(LOCK_SURFACE) == 0 and program.count(KEY) == 0, program.tail()
+    assert program.count(LOCKED) == 0 and program.count(KEY) == 0, program.tail()
     if message == NO_PASSWORD_CHECK:
         why = said[0][len(message):]
         assert "gyrolith-wayland" in why, f"{why!r} does not name the PAM service"

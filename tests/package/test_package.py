@@ -250,9 +250,13 @@ class PackageTest(unittest.TestCase):
                                      capture_output=True, check=True, timeout=60).stdout
             with tarfile.open(fileobj=io.BytesIO(control)) as archive:
                 listed = archive.extractfile("./md5sums").read().decode()
+                # dpkg keeps the conffiles' sums apart.
+                conffiles = archive.extractfile("./conffiles").read().decode().split() \
+                    if "./conffiles" in archive.getnames() else []
             sums = dict(reversed(line.split("  ", 1)) for line in listed.splitlines())
             self.assertEqual(sums, {p: hashlib.md5(data).hexdigest()
-                                    for p, data in self.files[name].items()}, name)
+                                    for p, data in self.files[name].items()
+                                    if "/" + p not in conffiles}, name)
 
     def test_the_programs_name_no_build_folder(self):
         for name, path in (("gyrolith", "usr/libexec/xscreensaver/gyrolith"),

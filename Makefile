@@ -29,8 +29,8 @@ make resources    # each .scr's kind, imports, pictures, dialog, versions and co
 make wine         # both .scr end to end under Wine on Xvfb, each in fresh prefixes under build/
 make hack         # the Linux hack under a real xscreensaver daemon, in windows, its refusals
 make wayland      # gyrolith-wayland under a headless sway: pictures, scales, input, idle line, outputs
-make wayland13    # the same on Debian 13's sway 1.10 and labwc 0.8, in a root under build/deps (root)
 make package      # both .deb and the .dsc under lintian, their files, licences, changelog, make install
+make wayland13    # the wayland layer on Debian 13's sway 1.10 and labwc 0.8, and the lock, as packaged (root)
 make installer    # both .msi's checks, and their life cycle under Wine on a fresh prefix each
 make native       # the native build: tests, tools (build/native)
 make linux        # the hack as shipped: optimised, hardened (build/linux/gyrolith)

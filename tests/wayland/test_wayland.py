@@ -1177,7 +1177,7 @@ def one_colour(compositor, output):
 
 
 def case_input_before_the_delay(compositor):
-    program = compositor.start(INSTALLED, "--lock-after", "60")
+    program = compositor.start(INSTALLED, "--lock-after", "600")
     program.wait_frames(1, "the first frame")
     status = type_key_until_end(compositor, program)
     assert status == 0, f"status {status}:\n{program.tail()}"
@@ -1355,6 +1355,22 @@ def case_saver_beside_swaylock(compositor):
     assert saver.running(), "the password ended the saver:\n" + saver.tail()
 
 
+def case_daemonized_lock(compositor):
+    """-f with --lock returns with status 0 once the compositor has said that the session is
+    locked (so that an idle daemon's before-sleep may wait for it); the process that stays holds
+    the lock until the password."""
+    program = compositor.start(INSTALLED, "-f", "--lock")
+    status = program.wait_end("the return of -f")
+    # The process that stays writes to the same log: the compositor's word is in it already.
+    assert status == 0 and program.count(LOCKED) == 1, f"status {status}:\n{program.tail()}"
+    stays, = poll(lambda: processes_of(compositor, INSTALLED), "the process that stays")
+    before = program.count(KEY)
+    subprocess.run(["wtype", "-s", "300", LOCK_PASSWORD, "-k", "Return"], env=compositor.env(),
+                   check=True, capture_output=True, timeout=DEADLINE)
+    poll(lambda: stays not in processes_of(compositor, INSTALLED), "the unlock's end")
+    assert program.count(KEY) > before and program.count(UNLOCKED) == 1, program.tail()
+
+
 def case_lock_pictures(compositor):
     """Locked at once on two outputs, each lock surface equals the X11 hack's frame of its
     size; an output created while locked gets a lock surface of its own with its frame."""
@@ -1479,6 +1495,7 @@ DEBIAN13_CASES = [
      (("--lock",), NO_PASSWORD_CHECK, NO_PAM_FILES)),
     ("lock: another locker holds the lock, refused; that one still unlocks", "lock",
      case_lock_refusal, (("--lock",), LOCK_REFUSED, (), True)),
+    ("lock: -f returns once the session is locked", "lock", case_daemonized_lock, ()),
     ("lock: two outputs each with its scene, one created while locked covered", ("lock", TWO),
      case_lock_pictures, ()),
     ("swaylock holds the lock: the saver started after it takes none of its keys", "lock",

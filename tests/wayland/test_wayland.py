@@ -1084,14 +1084,25 @@ def wait_locked(program):
     program.wait_log(LOCKED, "the compositor's word that the session is locked")
 
 
+# WAYLAND_DEBUG's time on each line: the real-time clock's microseconds, modulo 2^32, written as
+# milliseconds.
+LOG_CLOCK_WRAP_MS = 2 ** 32 / 1000.0
+
+
 def log_milliseconds(line):
-    """The time WAYLAND_DEBUG wrote on a line: milliseconds of a clock that wraps every 2^32 us."""
     found = re.match(r"\[\s*(\d+)\.(\d+)\]", line)
-    return int(found.group(1)) + int(found.group(2)) / 1000.0 if found else None
+    return int(found.group(1)) + int(found.group(2)) / 1000.0
 
 
 def seconds_between(first, second):
-    return ((log_milliseconds(second) - log_milliseconds(first)) % (2 ** 32 / 1000.0)) / 1000.0
+    """Between two lines of a WAYLAND_DEBUG log."""
+    return ((log_milliseconds(second) - log_milliseconds(first)) % LOG_CLOCK_WRAP_MS) / 1000.0
+
+
+def seconds_since(line, moment):
+    """From a line of a WAYLAND_DEBUG log to a moment of time.time()."""
+    now = (int(moment * 1e6) % 2 ** 32) / 1000.0
+    return ((now - log_milliseconds(line)) % LOG_CLOCK_WRAP_MS) / 1000.0
 
 
 def keys_in(arguments):
@@ -1143,10 +1154,9 @@ def attempt(compositor, program, text, *keys):
     assert program.running(), "the attempt ended it:\n" + program.tail()
     poll(lambda: not (threads(program) & checking), "the password check's end")
     ended = time.time()
-    now = f"[{(int(ended * 1e6) % 2 ** 32) / 1000.0:.3f}]"
     assert program.running() and program.count(UNLOCKED) == 0, \
         "a wrong password unlocked it:\n" + program.tail()
-    return seconds_between(returned, now)
+    return seconds_since(returned, ended)
 
 
 def unlock(compositor, program, *keys):
@@ -1262,10 +1272,10 @@ def case_killed_while_locked(compositor):
     under = compositor.start(FIXED, GYROLITH_TEST_MILLISECONDS=str(DAY_MS))
     (output, (width, height)), = compositor.pixel_sizes().items()
     wait_same_picture(compositor, output, counted_frame(under, width, height, DAY_MS), "under")
+    under_rgb = raw_rgb(x11_frame(width, height, DAY_MS, max(1, under.frames_counted())))
     program = compositor.start(INSTALLED, "--lock")
     wait_locked(program)
-    poll(lambda: scene_shown(compositor, output) not in (None, raw_rgb(x11_frame(
-        width, height, DAY_MS, max(1, under.frames_counted())))), "the lock's own scene")
+    poll(lambda: scene_shown(compositor, output) not in (None, under_rgb), "the lock's own scene")
     program.process.kill()
     assert program.wait_end("SIGKILL") == -signal.SIGKILL
     poll(lambda: one_colour(compositor, output), "one colour over the locked session")
@@ -1295,9 +1305,9 @@ def case_core_dump(compositor):
 
 
 def case_lock_refusal(compositor, arguments, message, wrap=(), locker=False):
-    """It refuses to lock, with its one message and status 1, never locked and taking no key.
-    `wrap` runs it through a command of root's first; `locker` has swaylock hold the lock before
-    it, which the password then still unlocks."""
+    """It refuses to lock, with its one message (ending with ": ", its beginning) and status 1,
+    never locked and taking no key. `wrap` runs it through a command of root's first; `locker`
+    has swaylock hold the lock before it, which the password then still unlocks."""
     if locker:
         swaylock = start_swaylock(compositor)
     command = ([INSTALLED] if DEBIAN == "13" else [SHIPPED]) + list(arguments)
@@ -1309,7 +1319,8 @@ def case_lock_refusal(compositor, arguments, message, wrap=(), locker=False):
     status = program.wait_end("the refusal")
     assert status == 1, f"status {status}, not 1:\n{program.tail()}"
     said = program.messages()
-    assert len(said) == 1 and said[0].startswith(message), f"said {said}, not {message!r}"
+    assert len(said) == 1 and (said[0].startswith(message) if message.endswith(": ") else
+                               said[0] == message), f"said {said}, not {message!r}"
     assert program.count(LOCKED) == 0 and program.count(KEY) == 0, program.tail()
     if message == NO_PASSWORD_CHECK:
         why = said[0][len(message):]

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Wayland layer a second time on Debian 13's compositors (sway 1.10, labwc 0.8): the
 # programs as Debian 12 built them, run in the Debian 13 root that scripts/debian13_root.sh
-# keeps under build/deps/ (make deps makes it). The root sees this tree at its own path; its
-# mounts live in a private mount namespace and end with the run. Needs root (chroot), and make
-# build first.
+# keeps under build/deps/ (make deps makes it), and the lock's cases, which run the Wayland
+# package of HEAD installed there with its PAM service. The root sees this tree at its own
+# path; its mounts live in a private mount namespace and end with the run. Needs root
+# (chroot), and make build first.
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/../.." && pwd)

@@ -239,6 +239,8 @@ class Compositor:
                 poll(self.outputs_ready, "the outputs in their modes")
             if self.kind == "nested":
                 self.start_nested()
+            if self.locking:
+                self.hold_keyboard()
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -248,6 +250,14 @@ class Compositor:
         """The command as the compositor's user."""
         return ["setpriv", f"--reuid={self.uid}", f"--regid={self.gid}", "--clear-groups"] + \
             list(command)
+
+    def hold_keyboard(self):
+        """A keyboard on the seat for the whole case (a wtype that waits a day before its one
+        key): a client then keeps its wl_keyboard while each wtype's comes and goes, and no
+        typed key can be lost to a keyboard that a busy client has not asked for yet."""
+        self.helper(["wtype", "-s", "86400000", "-k", "Escape"])
+        poll(lambda: any(i["type"] == "keyboard" for i in self.swaymsg("-t", "get_inputs")),
+             "the seat's keyboard")
 
     def output_rows(self):
         """(width, height, what else the configuration says of it) for each output."""
@@ -1119,6 +1129,7 @@ def keys_in(arguments):
 def type_keys(compositor, program, *arguments):
     """wtype's texts and -k keys typed in one go; returns once every one of them has reached the
     program (a press and a release each), with the log's line of the last."""
+    program.wait_log(r"-> wl_seat[@#]\d+\.get_keyboard\(", "its keyboard")
     before = program.count(KEY)
     subprocess.run(["wtype", "-s", "300"] + list(arguments), env=compositor.env(), check=True,
                    capture_output=True, timeout=DEADLINE)

@@ -30,6 +30,19 @@ void askFrame(WaylandScreen& screen) {
 
 } // namespace
 
+bool takeConfiguredSize(WaylandHost& host, WaylandScreen& screen, std::uint32_t width,
+                        std::uint32_t height, bool& first) {
+    if (width == 0 || height == 0 || host.failed) {
+        return false;
+    }
+    screen.everConfigured = true;
+    screen.logicalWidth = static_cast<int>(width);
+    screen.logicalHeight = static_cast<int>(height);
+    first = screen.eglWindow == nullptr;
+    applyScale(host, screen);
+    return true;
+}
+
 bool startScreenDrawing(WaylandHost& host, WaylandScreen& screen) {
     screen.eglWindow = wl_egl_window_create(screen.surface, screen.loop.width, screen.loop.height);
     if (screen.eglWindow == nullptr || !makeScreenContext(host, screen)) {
@@ -62,17 +75,9 @@ void onConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
         return; // parked under the lock: its last frame stays as it is
     }
     auto& screen = *static_cast<WaylandScreen*>(data);
-    WaylandHost& host = *screen.host;
-    if (width == 0 || height == 0 || host.failed) {
-        return;
-    }
-    screen.everConfigured = true;
-    screen.logicalWidth = static_cast<int>(width);
-    screen.logicalHeight = static_cast<int>(height);
-    const bool first = screen.eglWindow == nullptr;
-    applyScale(host, screen);
-    if (first) {
-        startScreenDrawing(host, screen);
+    bool first = false;
+    if (takeConfiguredSize(*screen.host, screen, width, height, first) && first) {
+        startScreenDrawing(*screen.host, screen);
     }
 }
 

@@ -9,6 +9,11 @@
 // comes with its configure.
 void coverOutput(WaylandHost& host, WaylandScreen& screen);
 
+// A configure's size (logical), its scale applied at once; false when there is nothing to
+// take (a zero size, or a run that failed). `first`: the surface has no EGL window yet.
+bool takeConfiguredSize(WaylandHost& host, WaylandScreen& screen, std::uint32_t width,
+                        std::uint32_t height, bool& first);
+
 // At a surface's first configure: the EGL window, the context and the scene (after a blank
 // frame where the compositor says the scale once the surface shows).
 bool startScreenDrawing(WaylandHost& host, WaylandScreen& screen);

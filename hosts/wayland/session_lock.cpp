@@ -59,15 +59,8 @@ void onLockConfigure(void* data, ext_session_lock_surface_v1* surface, std::uint
     auto& screen = *static_cast<WaylandScreen*>(data);
     WaylandHost& host = *screen.host;
     ext_session_lock_surface_v1_ack_configure(surface, serial);
-    if (width == 0 || height == 0 || host.failed) {
-        return;
-    }
-    screen.everConfigured = true;
-    screen.logicalWidth = static_cast<int>(width);
-    screen.logicalHeight = static_cast<int>(height);
-    const bool first = screen.eglWindow == nullptr;
-    applyScale(host, screen);
-    if (!first) {
+    bool first = false;
+    if (!takeConfiguredSize(host, screen, width, height, first) || !first) {
         return;
     }
     if (screen.context == EGL_NO_CONTEXT) {

@@ -15,17 +15,37 @@
 
 namespace {
 
-void fail(WaylandHost& host, const char* what) {
-    std::fprintf(stderr, "gyrolith-wayland: %s\n", what);
-    host.failed = true;
-}
-
 void onFrameDone(void* data, wl_callback* callback, std::uint32_t);
 const wl_callback_listener frameListener = {onFrameDone};
 
 void askFrame(WaylandScreen& screen) {
     screen.frame = wl_surface_frame(screen.surface);
     wl_callback_add_listener(screen.frame, &frameListener, &screen);
+}
+
+// What follows the screen's surface, before the surface leaves the screen: the frame awaited,
+// how the last one was shown, its scale, and the pointer on it (whose entering the next surface
+// is then a first one: nothing moved).
+void forgetSurfaceWatches(WaylandHost& host, WaylandScreen& screen) {
+    if (screen.frame != nullptr) {
+        wl_callback_destroy(screen.frame);
+        screen.frame = nullptr;
+    }
+    dropPresentationFeedback(screen);
+    forgetSurfaceScale(screen);
+    if (screen.surface != nullptr && host.pointerSurface == screen.surface) {
+        host.pointerSurface = nullptr;
+        pointerSurfaceGone(host.pointerWatch);
+    }
+}
+
+// A closed surface's new cover, asked for after a sync or at the output's next done, no longer.
+void cancelCoverAgain(WaylandScreen& screen) {
+    if (screen.coverSync != nullptr) {
+        wl_callback_destroy(screen.coverSync);
+        screen.coverSync = nullptr;
+    }
+    screen.coverAtDone = false;
 }
 
 } // namespace
@@ -46,7 +66,7 @@ bool takeConfiguredSize(WaylandHost& host, WaylandScreen& screen, std::uint32_t 
 bool startScreenDrawing(WaylandHost& host, WaylandScreen& screen) {
     screen.eglWindow = wl_egl_window_create(screen.surface, screen.loop.width, screen.loop.height);
     if (screen.eglWindow == nullptr || !makeScreenContext(host, screen)) {
-        fail(host, "cannot make an OpenGL context for an output");
+        failRun(host, "cannot make an OpenGL context for an output");
         return false;
     }
     if (screen.fractional != nullptr && screen.preferredScale == 0) {
@@ -57,7 +77,7 @@ bool startScreenDrawing(WaylandHost& host, WaylandScreen& screen) {
         glClear(GL_COLOR_BUFFER_BIT);
         askFrame(screen);
         if (eglSwapBuffers(host.egl, screen.eglSurface) != EGL_TRUE) {
-            fail(host, "cannot show a frame (eglSwapBuffers failed)");
+            failRun(host, "cannot show a frame (eglSwapBuffers failed)");
             return false;
         }
         screen.shown = true;
@@ -136,11 +156,16 @@ void onFrameDone(void* data, wl_callback* callback, std::uint32_t) {
 
 } // namespace
 
+void failRun(WaylandHost& host, const char* what) {
+    std::fprintf(stderr, "gyrolith-wayland: %s\n", what);
+    host.failed = true;
+}
+
 bool startScreenScene(WaylandHost& host, WaylandScreen& screen) {
     screen.awaitingScale = false;
     makeScreenCurrent(host, screen);
     if (!startSaverRun(screen.run, host.settings, screen.loop.width, screen.loop.height)) {
-        fail(host, "cannot load the pictures as textures");
+        failRun(host, "cannot load the pictures as textures");
         return false;
     }
     screen.loop.run = &screen.run;
@@ -189,7 +214,7 @@ bool presentScreen(WaylandHost& host, WaylandScreen& screen) {
     if (eglSwapBuffers(host.egl, screen.eglSurface) != EGL_TRUE) {
         // A lost connection is said by the next read; anything else is this failure.
         if (wl_display_get_error(host.display) == 0) {
-            fail(host, "cannot show a frame (eglSwapBuffers failed)");
+            failRun(host, "cannot show a frame (eglSwapBuffers failed)");
         }
         return false;
     }
@@ -211,12 +236,7 @@ void releaseSurface(WaylandHost& host, WaylandScreen& screen) {
         wl_egl_window_destroy(screen.eglWindow);
         screen.eglWindow = nullptr;
     }
-    if (screen.frame != nullptr) {
-        wl_callback_destroy(screen.frame);
-        screen.frame = nullptr;
-    }
-    dropPresentationFeedback(screen);
-    forgetSurfaceScale(screen);
+    forgetSurfaceWatches(host, screen);
     if (screen.layer != nullptr) {
         zwlr_layer_surface_v1_destroy(screen.layer);
         screen.layer = nullptr;
@@ -227,11 +247,6 @@ void releaseSurface(WaylandHost& host, WaylandScreen& screen) {
     }
     dropParkedSurface(host, screen);
     if (screen.surface != nullptr) {
-        if (host.pointerSurface == screen.surface) {
-            // Nothing moved: the pointer's entering the next surface is a first one.
-            host.pointerSurface = nullptr;
-            pointerSurfaceGone(host.pointerWatch);
-        }
         wl_surface_destroy(screen.surface);
         screen.surface = nullptr;
     }
@@ -243,28 +258,12 @@ void releaseSurface(WaylandHost& host, WaylandScreen& screen) {
 }
 
 void parkLayerSurface(WaylandHost& host, WaylandScreen& screen) {
-    if (screen.surface == nullptr) {
+    // A closed surface's cover asked again is the lock surface's now.
+    cancelCoverAgain(screen);
+    if (screen.layer == nullptr) {
         return;
     }
-    if (screen.coverSync != nullptr) {
-        wl_callback_destroy(screen.coverSync);
-        screen.coverSync = nullptr;
-    }
-    screen.coverAtDone = false;
-    if (screen.layer == nullptr) {
-        return; // closed and not covered again: the lock surface takes its place
-    }
-    if (screen.frame != nullptr) {
-        wl_callback_destroy(screen.frame);
-        screen.frame = nullptr;
-    }
-    dropPresentationFeedback(screen);
-    forgetSurfaceScale(screen);
-    if (host.pointerSurface == screen.surface) {
-        // Nothing moved: the pointer's entering the lock surface is a first one.
-        host.pointerSurface = nullptr;
-        pointerSurfaceGone(host.pointerWatch);
-    }
+    forgetSurfaceWatches(host, screen);
     // Its events no longer reach the screen, which moves on to its lock surface.
     wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(screen.layer), nullptr);
     wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(screen.surface), nullptr);
@@ -303,11 +302,7 @@ void dropParkedSurface(WaylandHost& host, WaylandScreen& screen) {
 
 void destroyScreen(WaylandHost& host, WaylandScreen& screen) {
     releaseSurface(host, screen);
-    if (screen.coverSync != nullptr) {
-        wl_callback_destroy(screen.coverSync);
-        screen.coverSync = nullptr;
-    }
-    screen.coverAtDone = false;
+    cancelCoverAgain(screen);
     if (screen.output != nullptr) {
         wl_output_destroy(screen.output);
         screen.output = nullptr;

@@ -35,6 +35,9 @@ void makeScreenCurrent(WaylandHost& host, WaylandScreen& screen);
 // Shows the frame just drawn and asks for the next frame callback. False once the run must end.
 bool presentScreen(WaylandHost& host, WaylandScreen& screen);
 
+// A step failed: says why on stderr, and the run ends with status 1.
+void failRun(WaylandHost& host, const char* what);
+
 // The scene's start on a screen whose context is made, at its buffer size. False, having said
 // why, when it cannot start.
 bool startScreenScene(WaylandHost& host, WaylandScreen& screen);

@@ -6,7 +6,6 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include <ext-session-lock-v1-client-protocol.h>
 
@@ -23,11 +22,6 @@ namespace {
 // frames may not come (an output off), and the outcome must still be read.
 constexpr std::uint64_t lockLookMicroseconds = 50000;
 
-void fail(WaylandHost& host, const char* what) {
-    std::fprintf(stderr, "gyrolith-wayland: %s\n", what);
-    host.failed = true;
-}
-
 // The compositor's answer to the lock: done before any key is taken as a password.
 void onLocked(void* data, ext_session_lock_v1*) {
     auto& host = *static_cast<WaylandHost*>(data);
@@ -43,10 +37,10 @@ void onFinished(void* data, ext_session_lock_v1* lock) {
     if (host.lock.stage == LockStage::Locked) {
         // The compositor ended the lock its own way: what it asks for, and not ours to undo.
         ext_session_lock_v1_unlock_and_destroy(lock);
-        fail(host, "the compositor ended the session lock");
+        failRun(host, "the compositor ended the session lock");
     } else {
         ext_session_lock_v1_destroy(lock);
-        fail(host, "the compositor refused the lock (is another locker running?)");
+        failRun(host, "the compositor refused the lock (is another locker running?)");
     }
     host.lock.lock = nullptr;
     host.lock.stage = LockStage::None;
@@ -71,7 +65,7 @@ void onLockConfigure(void* data, ext_session_lock_surface_v1* surface, std::uint
     // The scene carried over: the same context and run, drawn on the new surface.
     screen.eglWindow = wl_egl_window_create(screen.surface, screen.loop.width, screen.loop.height);
     if (screen.eglWindow == nullptr || !makeScreenSurface(host, screen)) {
-        fail(host, "cannot make an OpenGL surface for an output's lock surface");
+        failRun(host, "cannot make an OpenGL surface for an output's lock surface");
         return;
     }
     makeScreenCurrent(host, screen);

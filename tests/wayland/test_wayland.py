@@ -577,17 +577,29 @@ def case_key_ends_it(compositor):
     assert program.count(r"wl_keyboard[@#]\d+\.key\(") >= 1, "no key event reached it"
 
 
+def tell_pointer(pointer, command):
+    """One command to the tests' virtual pointer (tests/wayland/virtual_pointer.c), done once it
+    says so."""
+    pointer.stdin.write(command + "\n")
+    pointer.stdin.flush()
+    assert pointer.stdout.readline().strip() == "ok", f"the virtual pointer's {command}"
+
+
+def start_pointer(compositor, x, y):
+    """The virtual pointer, at X, Y of the whole layout (its absolute move)."""
+    pointer = compositor.helper([POINTER])
+    assert pointer.stdout.readline().strip() == "ok", "the virtual pointer did not start"
+    tell_pointer(pointer, f"move {x} {y}")
+    return pointer
+
+
 def case_pointer(compositor, command):
     """The pointer over the output before the start: its entering alone keeps it running,
     then `command` ends it with status 0. Sway 1.10 sends no entering to a surface mapped under
     a pointer at rest: the first motion there only enters (at the place it moved to), and the
     command is offered again until it ends the run."""
-    pointer = compositor.helper([POINTER])
-    assert pointer.stdout.readline().strip() == "ok", "the virtual pointer did not start"
     # Off the layout's centre, where a compositor may have its cursor already: a move it sees.
-    pointer.stdin.write("move 3000 7000\n")
-    pointer.stdin.flush()
-    assert pointer.stdout.readline().strip() == "ok"
+    pointer = start_pointer(compositor, 3000, 7000)
     program = compositor.start(SHIPPED)
     entered = r"wl_pointer[@#]\d+\.enter\("
     program.wait_frames(1, "the first frame")
@@ -595,9 +607,7 @@ def case_pointer(compositor, command):
     entered_at_map = program.count(entered) > 0
     deadline = time.monotonic() + DEADLINE
     while True:
-        pointer.stdin.write(command + "\n")
-        pointer.stdin.flush()
-        assert pointer.stdout.readline().strip() == "ok"
+        tell_pointer(pointer, command)
         try:
             status = program.process.wait(5 if not entered_at_map else DEADLINE)
             break
@@ -903,11 +913,7 @@ def case_idle_recipe(compositor):
 def case_absolute_pointer(compositor):
     """An absolute pointer at rest over the first output, then jumping to the second: its
     first entry keeps it running, the entry after leaving ends it."""
-    pointer = compositor.helper([POINTER])
-    assert pointer.stdout.readline().strip() == "ok", "the virtual pointer did not start"
-    pointer.stdin.write("move 2500 5000\n")
-    pointer.stdin.flush()
-    assert pointer.stdout.readline().strip() == "ok"
+    pointer = start_pointer(compositor, 2500, 5000)
     program = compositor.start(SHIPPED)
     program.wait_log(r"wl_pointer[@#]\d+\.enter\(", "the pointer entering its surface")
     wait_keeps_running(program, "the pointer entering")
